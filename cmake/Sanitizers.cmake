@@ -1,0 +1,5 @@
+# One switch that instruments every target, ours and the tests alike.
+if(KIBRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

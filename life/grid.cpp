@@ -1,0 +1,14 @@
+#include "life/grid.h"
+
+#include "life/random.h"
+
+TGrid Cells{};
+TGrid NextCells{};
+
+void SeedGrid() {
+  for (int col = 0; col <= MaxCol; ++col) {
+    for (int row = 0; row <= MaxRow; ++row) {
+      Cells[col][row].Alive = static_cast<std::uint8_t>(RandomBelow(2));
+    }
+  }
+}
