@@ -24,20 +24,27 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
+// SDL counts the starts of each subsystem: the last user of the video
+// subsystem in the process shuts SDL down as a whole.
+void ShutDown() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 SdlVideo::Subsystem::Subsystem() {
   SetHints();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string reason = SDL_GetError();
-    SDL_Quit();
+    ShutDown();
     throw PlatformError(ErrorNotSupported,
                         "kibra needs an X11 display and could not open one (" + reason +
                             "). Run it in a desktop session, or set DISPLAY to a running X server");
   }
 }
 
-SdlVideo::Subsystem::~Subsystem() { SDL_Quit(); }
+SdlVideo::Subsystem::~Subsystem() { ShutDown(); }
 
 SdlVideo::SdlVideo(bool allowHeadless) {
   const char* driver = SDL_GetCurrentVideoDriver();
