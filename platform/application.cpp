@@ -11,6 +11,19 @@ namespace platform {
 ApplicationObject::ApplicationObject() = default;
 ApplicationObject::~ApplicationObject() = default;
 
+template <class Handler>
+void ApplicationObject::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const PlatformError& error) {
+    ShowException(error);
+  } catch (const std::bad_alloc& error) {
+    ShowException(PlatformError(ErrorNotEnoughMemory, error.what()));
+  } catch (const std::exception& error) {
+    ShowException(PlatformError(ErrorInternalError, error.what()));
+  }
+}
+
 void ApplicationObject::Initialize(std::unique_ptr<Backend> backend) {
   if (!backend) throw PlatformError(ErrorInvalidParameter, "No backend was given");
   session_ = std::make_shared<Session>(std::move(backend));
@@ -69,19 +82,6 @@ void ApplicationObject::ShowException(const PlatformError& error) {
     std::cerr << title_ << ": the error box failed: " << boxError.what() << '\n';
   }
   std::cerr << title_ << ": " << text << '\n';
-}
-
-template <class Handler>
-void ApplicationObject::Guarded(Handler&& handler) {
-  try {
-    handler();
-  } catch (const PlatformError& error) {
-    ShowException(error);
-  } catch (const std::bad_alloc& error) {
-    ShowException(PlatformError(ErrorNotEnoughMemory, error.what()));
-  } catch (const std::exception& error) {
-    ShowException(PlatformError(ErrorInternalError, error.what()));
-  }
 }
 
 bool ApplicationObject::Dispatch(const Event& event) {

@@ -60,9 +60,10 @@ CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_
   const Span across = ClipAxis(x, sourceX, width, destWidth, sourceWidth);
   const Span down = ClipAxis(y, sourceY, height, destHeight, sourceHeight);
   if (across.length == 0 || down.length == 0) return CopyRegion{};
-  return CopyRegion{static_cast<std::int32_t>(across.dest),   static_cast<std::int32_t>(down.dest),
-                    static_cast<std::int32_t>(across.source), static_cast<std::int32_t>(down.source),
-                    static_cast<std::int32_t>(across.length), static_cast<std::int32_t>(down.length)};
+  return CopyRegion{
+      static_cast<std::int32_t>(across.dest),   static_cast<std::int32_t>(down.dest),
+      static_cast<std::int32_t>(across.source), static_cast<std::int32_t>(down.source),
+      static_cast<std::int32_t>(across.length), static_cast<std::int32_t>(down.length)};
 }
 
 BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
@@ -79,15 +80,16 @@ CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t widt
                                std::int32_t sourceX, std::int32_t sourceY) {
   if (source.Pixels == nullptr || source.Width <= 0 || source.Height <= 0) return CopyRegion{};
   const int sourceBytes = SourceBytesPerPixel(source.Format);
-  if (static_cast<std::int64_t>(source.Stride) < static_cast<std::int64_t>(source.Width) * sourceBytes) {
+  if (static_cast<std::int64_t>(source.Stride) <
+      static_cast<std::int64_t>(source.Width) * sourceBytes) {
     throw PlatformError(ErrorInvalidParameter, "The bitmap's rows are shorter than its width");
   }
   if (source.Format == PixelFormat::pf8bit && source.Palette == nullptr) {
     throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
   }
 
-  const CopyRegion region = ClipCopy(width_, height_, x, y, width, height, source.Width,
-                                     source.Height, sourceX, sourceY);
+  const CopyRegion region =
+      ClipCopy(width_, height_, x, y, width, height, source.Width, source.Height, sourceX, sourceY);
   for (std::int32_t row = 0; row < region.Height; ++row) {
     const std::uint8_t* in = source.Pixels +
                              static_cast<std::size_t>(region.SourceY + row) * source.Stride +

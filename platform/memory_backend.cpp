@@ -116,9 +116,8 @@ void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTit
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
   if (window_ != nullptr) throw PlatformError(ErrorAlreadyExists, "A main window already exists");
-  const Colour background = IsSystemColour(description.Color)
-                                ? SysColor(description.Color & 0xFF)
-                                : description.Color;
+  const Colour background =
+      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
   auto window = std::make_unique<Window>(*this, description, background);
   window_ = window.get();
   return window;

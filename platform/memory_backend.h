@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,7 +127,7 @@ class MemoryBackend final : public Backend {
   };
 
   std::deque<Event> queue_;
-  std::map<int, int> timers_;  // id -> interval
+  std::map<int, int> timers_;   // id -> interval
   std::set<int> ticksWaiting_;  // timers with a tick in the queue
   int nextTimerId_ = 1;
 

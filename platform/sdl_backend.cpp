@@ -176,16 +176,17 @@ SdlBackend::~SdlBackend() = default;
 
 const std::string& SdlBackend::VideoDriver() const { return state_->video->Driver(); }
 
-std::vector<std::uint8_t> SdlBackend::CaptureClient() const { return state_->MainWindow().Capture(); }
+std::vector<std::uint8_t> SdlBackend::CaptureClient() const {
+  return state_->MainWindow().Capture();
+}
 
 void SdlBackend::SetApplicationTitle(std::string_view title) {
   SDL_SetHint(SDL_HINT_APP_NAME, Cp932ToUtf8(title).c_str());
 }
 
 std::unique_ptr<NativeWindow> SdlBackend::CreateMainWindow(const WindowDescription& description) {
-  const Colour background = IsSystemColour(description.Color)
-                                ? SysColor(description.Color & 0xFF)
-                                : description.Color;
+  const Colour background =
+      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
   return std::make_unique<SdlWindow>(state_->video, description, background);
 }
 
@@ -229,8 +230,10 @@ void SdlBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string shownText = DisplayText(text);
   // The box blocks until it is closed; ticks meanwhile wait, one at most.
   if (!state_->video->Headless()) {
-    SDL_Window* parent = state_->video->mainWindow != nullptr ? state_->video->mainWindow->Get() : nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownTitle.c_str(), shownText.c_str(), parent) == 0) {
+    SDL_Window* parent =
+        state_->video->mainWindow != nullptr ? state_->video->mainWindow->Get() : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownTitle.c_str(), shownText.c_str(),
+                                 parent) == 0) {
       return;
     }
   }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/error.h"
 
@@ -38,6 +40,12 @@ SdlVideo::Subsystem::Subsystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string reason = SDL_GetError();
     ShutDown();
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named != nullptr && *named != '\0' && std::string_view(named) != "x11") {
+      throw PlatformError(ErrorNotSupported, std::string("SDL could not start the video driver '") +
+                                                 named + "' that SDL_VIDEODRIVER names (" + reason +
+                                                 "); kibra needs X11. Unset SDL_VIDEODRIVER");
+    }
     throw PlatformError(ErrorNotSupported,
                         "kibra needs an X11 display and could not open one (" + reason +
                             "). Run it in a desktop session, or set DISPLAY to a running X server");
@@ -57,10 +65,11 @@ SdlVideo::SdlVideo(bool allowHeadless) {
                             "Unset SDL_VIDEODRIVER, or set DISPLAY to a running X server");
   }
   if (!headless_ && driver_ != "x11") {
-    throw PlatformError(ErrorNotSupported,
-                        "SDL chose its '" + driver_ +
-                            "' video driver, which cannot report the pointer; kibra needs "
-                            "X11 (XWayland on a Wayland desktop). Unset SDL_VIDEODRIVER or set it to x11");
+    throw PlatformError(
+        ErrorNotSupported,
+        "SDL chose its '" + driver_ +
+            "' video driver, which cannot report the pointer; kibra needs "
+            "X11 (XWayland on a Wayland desktop). Unset SDL_VIDEODRIVER or set it to x11");
   }
 }
 

@@ -23,7 +23,8 @@ std::uint32_t WindowFlags(BorderStyle border) {
 
 SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& description,
                      Colour background)
-    : video_(std::move(video)), client_(description.ClientWidth, description.ClientHeight, background) {
+    : video_(std::move(video)),
+      client_(description.ClientWidth, description.ClientHeight, background) {
   if (video_->mainWindow != nullptr) {
     throw PlatformError(ErrorAlreadyExists, "A main window already exists");
   }
@@ -32,19 +33,20 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
   }
   // SDL places the client area; the frame is known only once the window is
   // mapped and an event pump has read its extents from the window manager.
-  window_.reset(check(SDL_CreateWindow(Cp932ToUtf8(description.Caption).c_str(), description.Left,
-                                       description.Top, client_.Width(), client_.Height(),
-                                       WindowFlags(description.Border)),
-                      "SDL_CreateWindow"));
+  window_.reset(check(
+      SDL_CreateWindow(Cp932ToUtf8(description.Caption).c_str(), description.Left, description.Top,
+                       client_.Width(), client_.Height(), WindowFlags(description.Border)),
+      "SDL_CreateWindow"));
   SDL_PumpEvents();
   const Frame frame = Borders();
   if (frame.left != 0 || frame.top != 0) {
-    SDL_SetWindowPosition(window_.get(), description.Left + frame.left, description.Top + frame.top);
+    SDL_SetWindowPosition(window_.get(), description.Left + frame.left,
+                          description.Top + frame.top);
   }
-  clientSurface_.reset(check(SDL_CreateRGBSurfaceWithFormatFrom(client_.Data(), client_.Width(),
-                                                                client_.Height(), 32, client_.Stride(),
-                                                                SDL_PIXELFORMAT_XRGB8888),
-                             "SDL_CreateRGBSurfaceWithFormatFrom"));
+  clientSurface_.reset(
+      check(SDL_CreateRGBSurfaceWithFormatFrom(client_.Data(), client_.Width(), client_.Height(),
+                                               32, client_.Stride(), SDL_PIXELFORMAT_XRGB8888),
+            "SDL_CreateRGBSurfaceWithFormatFrom"));
   Present();
   video_->mainWindow = this;
 }
@@ -57,7 +59,8 @@ SdlWindow::Frame SdlWindow::Borders() const {
   Frame frame;
   // Fails where the driver has no frame (dummy, offscreen, no window
   // manager yet): the frame then counts as 0 on every side.
-  if (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+  if (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom,
+                               &frame.right) != 0) {
     return Frame{};
   }
   return frame;
@@ -79,8 +82,8 @@ void SdlWindow::SetTitle(std::string_view cp932) {
 }
 
 void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height, const BitmapHandle& source,
-                             std::int32_t sourceX, std::int32_t sourceY) {
+                             std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
+                             std::int32_t sourceY) {
   if (client_.CopyFrom(x, y, width, height, source, sourceX, sourceY).Empty()) return;
   Present();
 }
@@ -97,7 +100,8 @@ std::vector<std::uint8_t> SdlWindow::Capture() const {
   SDL_Surface* shown = check(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
   const int width = std::min(shown->w, client_.Width());
   const int height = std::min(shown->h, client_.Height());
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * 4);
   check(SDL_ConvertPixels(width, height, shown->format->format, shown->pixels, shown->pitch,
                           SDL_PIXELFORMAT_XRGB8888, pixels.data(), width * 4),
         "SDL_ConvertPixels");

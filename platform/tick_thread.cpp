@@ -22,7 +22,8 @@ TickThread::~TickThread() {
 }
 
 int TickThread::Start(std::chrono::milliseconds interval) {
-  const TickClock::duration period = std::max<TickClock::duration>(interval, std::chrono::milliseconds(1));
+  const TickClock::duration period =
+      std::max<TickClock::duration>(interval, std::chrono::milliseconds(1));
   const auto now = TickClock::now();
   std::lock_guard lock(mutex_);
   const int id = nextId_++;
@@ -54,9 +55,10 @@ void TickThread::Loop(std::stop_token stop) {
     if (timers_.empty()) {
       changed_.wait(lock, stop, [this] { return tableChanged_; });
     } else {
-      const auto earliest = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-                              return a.second.due < b.second.due;
-                            })->second.due;
+      const auto earliest =
+          std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
+            return a.second.due < b.second.due;
+          })->second.due;
       changed_.wait_until(lock, stop, earliest, [this] { return tableChanged_; });
     }
     tableChanged_ = false;

@@ -13,8 +13,9 @@ Point QueryX11Pointer(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
-    throw PlatformError(ErrorNotSupported,
-                        std::string("The pointer cannot be read on this display: ") + SDL_GetError());
+    throw PlatformError(
+        ErrorNotSupported,
+        std::string("The pointer cannot be read on this display: ") + SDL_GetError());
   }
   if (info.subsystem != SDL_SYSWM_X11) {
     throw PlatformError(ErrorNotSupported, "The pointer can only be read on an X11 display");

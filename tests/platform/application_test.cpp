@@ -1,6 +1,8 @@
 // The application object, forms and timers, driven through the in-memory
 // backend the way the program's main window will use them.
 
+#include "platform/application.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/colour.h"
 #include "platform/memory_backend.h"
@@ -133,8 +134,9 @@ TEST_F(ApplicationTest, AnErrorEndsItsHandlerReachesTheErrorBoxAndLaterTicksStil
   Application().ProcessMessages();
 
   EXPECT_EQ(form->log, (Log{"create", "tick", "tick", "tick done"}));
-  EXPECT_EQ(memory->ErrorBoxes(),
-            (std::vector<ErrorBoxRecord>{{"[Kibra]", "System Error.  Code: 5.\r\nAccess is denied."}}));
+  EXPECT_EQ(
+      memory->ErrorBoxes(),
+      (std::vector<ErrorBoxRecord>{{"[Kibra]", "System Error.  Code: 5.\r\nAccess is denied."}}));
   EXPECT_EQ(memory->RunningTimers().size(), 1u);
 }
 
@@ -146,11 +148,14 @@ TEST_F(ApplicationTest, OtherExceptionsReachTheErrorBoxWithTheirOwnText) {
     ErrorBoxRecord box;
   };
   const Case cases[] = {
-      {"platform error", [] { throw PlatformError(31, "The device does not respond"); },
+      {"platform error",
+       [] { throw PlatformError(31, "The device does not respond"); },
        {"[Kibra]", "System Error.  Code: 31.\r\nThe device does not respond."}},
-      {"standard exception", [] { throw std::runtime_error("bad state"); },
+      {"standard exception",
+       [] { throw std::runtime_error("bad state"); },
        {"[Kibra]", "System Error.  Code: 1359.\r\nbad state."}},
-      {"out of memory", [] { throw std::bad_alloc(); },
+      {"out of memory",
+       [] { throw std::bad_alloc(); },
        {"[Kibra]", "System Error.  Code: 8.\r\nstd::bad_alloc."}},
   };
   for (const Case& c : cases) {

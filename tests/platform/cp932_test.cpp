@@ -1,8 +1,8 @@
+#include "platform/cp932.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/cp932.h"
 
 namespace platform {
 namespace {

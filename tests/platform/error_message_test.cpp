@@ -20,8 +20,10 @@ TEST(SystemErrorMessage, AppendsAFullStopOnlyWhenTheLastByteSortsAboveIt) {
       {0, "", "System Error.  Code: 0.\r\n"},
       {-1, "x", "System Error.  Code: -1.\r\nx."},
       {1359, "ends in a digit 0", "System Error.  Code: 1359.\r\nends in a digit 0."},
-      {31, "ends in a slash /", "System Error.  Code: 31.\r\nends in a slash /."},  // '/' is '.' + 1
-      {31, "ends in a hyphen -", "System Error.  Code: 31.\r\nends in a hyphen -"},   // '-' is '.' - 1
+      {31, "ends in a slash /",
+       "System Error.  Code: 31.\r\nends in a slash /."},  // '/' is '.' + 1
+      {31, "ends in a hyphen -",
+       "System Error.  Code: 31.\r\nends in a hyphen -"},  // '-' is '.' - 1
       {31, "ends in a bang!", "System Error.  Code: 31.\r\nends in a bang!"},
       {31, "ends in a space ", "System Error.  Code: 31.\r\nends in a space "},
       {31, "ends in a line feed\n", "System Error.  Code: 31.\r\nends in a line feed\n"},

@@ -1,6 +1,8 @@
 // The SDL backend on SDL's dummy video driver, which needs no display: the
 // window is real to SDL (surface, events, timers) but shows nowhere.
 
+#include "platform/sdl_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,7 +14,6 @@
 
 #include "platform/application.h"
 #include "platform/memory_backend.h"
-#include "platform/sdl_backend.h"
 #include "platform/services.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 // GetCursorPos and BitBlt through the in-memory backend.
 
+#include "platform/services.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +14,6 @@
 
 #include "platform/application.h"
 #include "platform/memory_backend.h"
-#include "platform/services.h"
 
 namespace platform {
 namespace {
@@ -109,15 +110,15 @@ TEST_F(BitBltTest, CopiesExactlyThePixelsThatLieOnTheClientAreaAndTheSource) {
     std::int32_t x, y, width, height, sourceX, sourceY;
   };
   const Case cases[] = {
-      {0, 0, 8, 5, 0, 0},           // the whole source, wider and taller than the client
-      {2, 1, 2, 2, 0, 0},           // inside
-      {-1, -1, 3, 3, 0, 0},         // over the top-left corner
-      {5, 3, 4, 4, 0, 0},           // over the bottom-right corner
-      {0, 0, 8, 5, 3, 2},           // from inside the source
-      {1, 1, 8, 5, -2, -1},         // from before the source's corner
-      {6, 0, 2, 2, 0, 0},           // x = client width: nothing
-      {0, 4, 2, 2, 0, 0},           // y = client height: nothing
-      {0, 0, 3, 3, 8, 0},           // source x = source width: nothing
+      {0, 0, 8, 5, 0, 0},    // the whole source, wider and taller than the client
+      {2, 1, 2, 2, 0, 0},    // inside
+      {-1, -1, 3, 3, 0, 0},  // over the top-left corner
+      {5, 3, 4, 4, 0, 0},    // over the bottom-right corner
+      {0, 0, 8, 5, 3, 2},    // from inside the source
+      {1, 1, 8, 5, -2, -1},  // from before the source's corner
+      {6, 0, 2, 2, 0, 0},    // x = client width: nothing
+      {0, 4, 2, 2, 0, 0},    // y = client height: nothing
+      {0, 0, 3, 3, 8, 0},    // source x = source width: nothing
       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0},
       {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, 0},
       {0, 0, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
@@ -143,7 +144,8 @@ TEST_F(BitBltTest, CopiesExactlyThePixelsThatLieOnTheClientAreaAndTheSource) {
         const std::int64_t fromY = std::int64_t{y} - c.y + c.sourceY;
         const bool copied = x >= std::int64_t{c.x} && x < std::int64_t{c.x} + c.width &&
                             y >= std::int64_t{c.y} && y < std::int64_t{c.y} + c.height &&
-                            fromX >= 0 && fromX < source.width && fromY >= 0 && fromY < source.height;
+                            fromX >= 0 && fromX < source.width && fromY >= 0 &&
+                            fromY < source.height;
         const Colour expected = copied ? SourceImage::At(fromX, fromY) : Background;
         same = same && frame.ColourAt(x, y) == expected;
         EXPECT_EQ(frame.Pixels[static_cast<std::size_t>(y * ClientW + x) * 4 + 3], 0);
@@ -155,16 +157,17 @@ TEST_F(BitBltTest, CopiesExactlyThePixelsThatLieOnTheClientAreaAndTheSource) {
 
 TEST_F(BitBltTest, ConvertsTwentyFourAndEightBitSources) {
   const std::vector<std::uint8_t> bgr = {1, 2, 3, 4, 5, 6};  // two pixels, blue first
-  BitBlt(form->Handle(), 0, 0, 2, 1, BitmapHandle{bgr.data(), 2, 1, 6, PixelFormat::pf24bit, nullptr},
-         0, 0, RasterOp::SRCCOPY);
+  BitBlt(form->Handle(), 0, 0, 2, 1,
+         BitmapHandle{bgr.data(), 2, 1, 6, PixelFormat::pf24bit, nullptr}, 0, 0, RasterOp::SRCCOPY);
   EXPECT_EQ(memory->Frames().back().ColourAt(0, 0), RGB(3, 2, 1));
   EXPECT_EQ(memory->Frames().back().ColourAt(1, 0), RGB(6, 5, 4));
 
   std::array<std::uint32_t, 256> palette{};
-  palette[7] = 0x00AABBCC;  // red AA, green BB, blue CC
+  palette[7] = 0x00AABBCC;                                 // red AA, green BB, blue CC
   const std::vector<std::uint8_t> indices = {7, 0, 0, 0};  // a 1-pixel row padded to 4 bytes
   BitBlt(form->Handle(), 3, 2, 1, 1,
-         BitmapHandle{indices.data(), 1, 1, 4, PixelFormat::pf8bit, &palette}, 0, 0, RasterOp::SRCCOPY);
+         BitmapHandle{indices.data(), 1, 1, 4, PixelFormat::pf8bit, &palette}, 0, 0,
+         RasterOp::SRCCOPY);
   EXPECT_EQ(memory->Frames().back().ColourAt(3, 2), RGB(0xAA, 0xBB, 0xCC));
   EXPECT_EQ(memory->Frames().back().ColourAt(0, 0), RGB(3, 2, 1));  // the earlier copy stays
 }
@@ -182,8 +185,9 @@ TEST_F(BitBltTest, RefusesAMalformedHandleAndCopiesNothingForAnEmptyOne) {
   BitBlt(form->Handle(), 0, 0, 2, 2, BitmapHandle{}, 0, 0, RasterOp::SRCCOPY);
   ASSERT_EQ(memory->Frames().size(), 1u);
   EXPECT_EQ(memory->Frames().back().ColourAt(0, 0), Background);
-  BitBlt(form->Handle(), 0, 0, 0, 2, BitmapHandle{pixels.data(), 4, 2, 16, PixelFormat::pf32bit, nullptr},
-         0, 0, RasterOp::SRCCOPY);
+  BitBlt(form->Handle(), 0, 0, 0, 2,
+         BitmapHandle{pixels.data(), 4, 2, 16, PixelFormat::pf32bit, nullptr}, 0, 0,
+         RasterOp::SRCCOPY);
   EXPECT_EQ(memory->Frames().size(), 1u);  // a zero width is no copy at all
 }
 

@@ -1,9 +1,9 @@
+#include "platform/tick_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-
-#include "platform/tick_thread.h"
 
 namespace platform {
 namespace {
@@ -17,9 +17,12 @@ TEST(NextTickAfter, KeepsToTheGridOfTheIntervalHoweverLateTheWakeUp) {
     milliseconds expected;
   };
   const Case cases[] = {
-      {milliseconds(0), milliseconds(100)},      {milliseconds(1), milliseconds(100)},
-      {milliseconds(99), milliseconds(100)},     {milliseconds(100), milliseconds(200)},
-      {milliseconds(103), milliseconds(200)},    {milliseconds(199), milliseconds(200)},
+      {milliseconds(0), milliseconds(100)},
+      {milliseconds(1), milliseconds(100)},
+      {milliseconds(99), milliseconds(100)},
+      {milliseconds(100), milliseconds(200)},
+      {milliseconds(103), milliseconds(200)},
+      {milliseconds(199), milliseconds(200)},
       // Ten minutes on, late by 3 ms: still on the grid, no drift.
       {milliseconds(600003), milliseconds(600100)},
       // Slept through several due times: they are skipped, not caught up.
@@ -29,7 +32,8 @@ TEST(NextTickAfter, KeepsToTheGridOfTheIntervalHoweverLateTheWakeUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("now = origin + " + std::to_string(c.sinceOrigin.count()) + " ms");
-    EXPECT_EQ(NextTickAfter(origin, milliseconds(100), origin + c.sinceOrigin), origin + c.expected);
+    EXPECT_EQ(NextTickAfter(origin, milliseconds(100), origin + c.sinceOrigin),
+              origin + c.expected);
   }
 }
 
