@@ -63,7 +63,9 @@ template <class F>
     return;
   }
   alignas(32) unsigned char staged[LaneBytes] = {};
-  const std::size_t inside = GridBytesTotal - offset;
+  // Fewer than LaneBytes remain; the bound is spelt out for the compiler.
+  const std::size_t remaining = offset < GridBytesTotal ? GridBytesTotal - offset : 0;
+  const std::size_t inside = remaining < LaneBytes ? remaining : LaneBytes;
   std::memcpy(staged, grid + offset, inside);
   f(staged);
   std::memcpy(grid + offset, staged, inside);
