@@ -79,7 +79,7 @@ void TBitmap::Resize(std::int32_t width, std::int32_t height) {
   std::vector<std::uint8_t> resized = AllocatePixels(CheckedByteCount(width, height, format_));
   const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(format_));
   const std::size_t keptRowBytes = static_cast<std::size_t>(std::min(width, width_)) * bpp;
-  const std::int32_t keptRows = std::min(height, height_);
+  const std::int32_t keptRows = keptRowBytes == 0 ? 0 : std::min(height, height_);
   for (std::int32_t row = 0; row < keptRows; ++row) {
     std::memcpy(resized.data() + static_cast<std::size_t>(row) * width * bpp,
                 pixels_.data() + static_cast<std::size_t>(row) * width_ * bpp, keptRowBytes);
