@@ -46,7 +46,8 @@ std::vector<Square> FreshSoupFrame() {
     for (int dc = -1; dc <= 1; ++dc) {
       for (int dr = -1; dr <= 1; ++dr) {
         const int c = col + dc, r = row + dr;
-        if ((dc != 0 || dr != 0) && c >= 0 && c < Columns && r >= 0 && r < Rows) n += live[c * Rows + r];
+        if ((dc != 0 || dr != 0) && c >= 0 && c < Columns && r >= 0 && r < Rows)
+          n += live[c * Rows + r];
       }
     }
     squares.push_back({2 * col, 2 * row, static_cast<std::uint8_t>(n * 200)});
@@ -127,7 +128,8 @@ void BM_MemsetFrame(benchmark::State& state) {
   TABitmap surface;
   MakeSurface(surface);
   for (auto _ : state) {
-    std::memset(surface.PixelData(), 0, static_cast<std::size_t>(surface.Stride()) * surface.Height());
+    std::memset(surface.PixelData(), 0,
+                static_cast<std::size_t>(surface.Stride()) * surface.Height());
     benchmark::ClobberMemory();
   }
 }

@@ -20,9 +20,9 @@ namespace {
 std::size_t CheckedByteCount(std::int32_t width, std::int32_t height, PixelFormat format) {
   if (width > MaxBitmapSide || height > MaxBitmapSide ||
       std::int64_t{width} * height > MaxBitmapPixels) {
-    throw PlatformError(bitmap_error::InvalidArgument,
-                        "Bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
-                            " is too large");
+    throw PlatformError(
+        bitmap_error::InvalidArgument,
+        "Bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
   }
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
          static_cast<std::size_t>(BytesPerPixel(format));
@@ -91,8 +91,7 @@ void TBitmap::Resize(std::int32_t width, std::int32_t height) {
 
 void TBitmap::SetPixelFormat(PixelFormat format) {
   if (format == format_) return;
-  std::vector<std::uint8_t> converted =
-      AllocatePixels(CheckedByteCount(width_, height_, format));
+  std::vector<std::uint8_t> converted = AllocatePixels(CheckedByteCount(width_, height_, format));
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   const std::size_t fromBpp = static_cast<std::size_t>(BytesPerPixel(format_));
   const std::size_t toBpp = static_cast<std::size_t>(BytesPerPixel(format));
@@ -121,9 +120,9 @@ std::uint8_t* TBitmap::ScanLine(std::int32_t row) {
 
 const std::uint8_t* TBitmap::ScanLine(std::int32_t row) const {
   if (row < 0 || row >= height_) {
-    throw PlatformError(bitmap_error::InvalidArgument,
-                        "Scan line " + std::to_string(row) + " out of range (height " +
-                            std::to_string(height_) + ")");
+    throw PlatformError(bitmap_error::InvalidArgument, "Scan line " + std::to_string(row) +
+                                                           " out of range (height " +
+                                                           std::to_string(height_) + ")");
   }
   return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(Stride());
 }

@@ -37,9 +37,9 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 // The codes that bitmap operations raise PlatformError with: the numbers of
 // the matching Windows system errors.
 namespace bitmap_error {
-inline constexpr int CannotOpen = 2;        // the file cannot be opened or read
-inline constexpr int OutOfMemory = 8;       // the pixels could not be allocated
-inline constexpr int InvalidImage = 13;     // the data is not a BMP image we accept
+inline constexpr int CannotOpen = 2;  // the file cannot be opened or read
+inline constexpr int OutOfMemory = 8;  // the pixels could not be allocated
+inline constexpr int InvalidImage = 13;  // the data is not a BMP image we accept
 inline constexpr int InvalidArgument = 87;  // a row or a size out of range
 }  // namespace bitmap_error
 

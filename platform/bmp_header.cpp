@@ -13,8 +13,7 @@ namespace platform {
 namespace bmp {
 
 void Refuse(std::string_view reason) {
-  throw PlatformError(bitmap_error::InvalidImage,
-                      "Invalid bitmap image: " + std::string(reason));
+  throw PlatformError(bitmap_error::InvalidImage, "Invalid bitmap image: " + std::string(reason));
 }
 
 }  // namespace bmp
@@ -111,7 +110,11 @@ BmpLayout ParseBmpHeaders(std::span<const std::uint8_t> file) {
   if (ReadU16(file, PlanesField) != 1) Refuse("the image must have exactly one plane");
   layout.BitsPerPixel = ReadU16(file, BitCountField);
   switch (layout.BitsPerPixel) {
-    case 1: case 4: case 8: case 24: case 32:
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+    case 32:
       break;
     default:
       Refuse("unsupported depth of " + std::to_string(layout.BitsPerPixel) + " bits per pixel");

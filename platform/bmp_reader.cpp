@@ -56,9 +56,7 @@ void CheckIndices(const BmpLayout& layout, std::span<const std::uint8_t> file) {
 class ChannelMask {
  public:
   explicit ChannelMask(std::uint32_t mask)
-      : mask_(mask),
-        shift_(mask == 0 ? 0 : std::countr_zero(mask)),
-        bits_(std::popcount(mask)) {}
+      : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)), bits_(std::popcount(mask)) {}
 
   std::uint8_t Extract(std::uint32_t pixel) const {
     if (bits_ == 0) return 0;
@@ -73,8 +71,7 @@ class ChannelMask {
   int bits_;
 };
 
-void DecodeIndexed(const BmpLayout& layout, std::span<const std::uint8_t> file,
-                   std::uint8_t* out) {
+void DecodeIndexed(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint8_t* out) {
   for (std::int32_t y = 0; y < layout.Height; ++y) {
     const std::uint8_t* row = StoredRow(layout, file, y);
     std::uint8_t* target = out + static_cast<std::size_t>(y) * layout.Width;
@@ -90,7 +87,8 @@ void DecodeIndexed(const BmpLayout& layout, std::span<const std::uint8_t> file,
 
 void DecodeTrueColour(const BmpLayout& layout, std::span<const std::uint8_t> file,
                       std::uint8_t* out) {
-  const std::size_t outRowBytes = static_cast<std::size_t>(layout.Width) * (layout.BitsPerPixel / 8);
+  const std::size_t outRowBytes =
+      static_cast<std::size_t>(layout.Width) * (layout.BitsPerPixel / 8);
   const ChannelMask red(layout.RedMask), green(layout.GreenMask), blue(layout.BlueMask);
   for (std::int32_t y = 0; y < layout.Height; ++y) {
     const std::uint8_t* row = StoredRow(layout, file, y);
@@ -158,8 +156,9 @@ DecodedImage DecodeBmp(std::span<const std::uint8_t> file) {
   DecodedImage image;
   image.Width = layout.Width;
   image.Height = layout.Height;
-  image.Format = indexed ? PixelFormat::pf8bit
-                         : layout.BitsPerPixel == 24 ? PixelFormat::pf24bit : PixelFormat::pf32bit;
+  image.Format = indexed                     ? PixelFormat::pf8bit
+                 : layout.BitsPerPixel == 24 ? PixelFormat::pf24bit
+                                             : PixelFormat::pf32bit;
   image.Palette = indexed ? ReadPalette(layout, file) : DefaultPalette();
   const std::size_t bytes = static_cast<std::size_t>(layout.Width) * layout.Height *
                             static_cast<std::size_t>(BytesPerPixel(image.Format));

@@ -46,7 +46,7 @@ enum class BmpCoding { Plain, Rle8, Rle4, BitFields };
 
 // What the headers of a BMP file say, once they have passed every check.
 struct BmpLayout {
-  std::int32_t Width = 0;   // 1 to MaxBitmapSide
+  std::int32_t Width = 0;  // 1 to MaxBitmapSide
   std::int32_t Height = 0;  // 1 to MaxBitmapSide, whatever the row order
   bool TopDown = false;
   int BitsPerPixel = 0;  // 1, 4, 8, 24 or 32
@@ -54,9 +54,9 @@ struct BmpLayout {
   std::uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0;  // 32 bits only
   std::size_t PaletteOffset = 0;  // from the start of the file
   std::uint32_t ColourCount = 0;  // palette entries, 8 bits and fewer only
-  std::size_t DataOffset = 0;     // first byte of pixel data
-  std::size_t DataBytes = 0;      // bytes of pixel data the file must hold
-  std::size_t RowBytes = 0;       // uncompressed rows: stored bytes per row, padding included
+  std::size_t DataOffset = 0;  // first byte of pixel data
+  std::size_t DataBytes = 0;  // bytes of pixel data the file must hold
+  std::size_t RowBytes = 0;  // uncompressed rows: stored bytes per row, padding included
 
   std::size_t FileBytes() const { return DataOffset + DataBytes; }
 };

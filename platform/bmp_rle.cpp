@@ -14,8 +14,7 @@ struct Cursor {
 
 class RunWriter {
  public:
-  RunWriter(const BmpLayout& layout, std::uint8_t* indices)
-      : layout_(layout), indices_(indices) {}
+  RunWriter(const BmpLayout& layout, std::uint8_t* indices) : layout_(layout), indices_(indices) {}
 
   // Checks that `count` pixels from the cursor stay on its row and in the image.
   void CheckRun(const Cursor& at, std::int64_t count) const {

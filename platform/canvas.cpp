@@ -22,8 +22,8 @@ void TCanvas::FillRect(const Rect& rect) {
   std::uint8_t pixel[4] = {blue, green, red, 0};
   const int bpp = BytesPerPixel(bitmap.format_);
   if (bitmap.format_ == PixelFormat::pf8bit) {
-    pixel[0] = NearestPaletteIndex(bitmap.palette_, (std::uint32_t{red} << 16) |
-                                                        (std::uint32_t{green} << 8) | blue);
+    pixel[0] = NearestPaletteIndex(bitmap.palette_,
+                                   (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue);
   }
 
   const std::size_t stride = static_cast<std::size_t>(bitmap.Stride());

@@ -64,8 +64,8 @@ void TABitmap::BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std:
   // After the clip every row from Y to Y + H - 1 exists, so the row
   // addresses come straight from the base and the stride (4 bytes a pixel).
   const std::size_t stride = 4 * static_cast<std::size_t>(Width());
-  std::uint8_t* row = PixelData() + static_cast<std::size_t>(Y) * stride +
-                      4 * static_cast<std::size_t>(X);
+  std::uint8_t* row =
+      PixelData() + static_cast<std::size_t>(Y) * stride + 4 * static_cast<std::size_t>(X);
   for (std::int32_t r = 0; r < H; ++r, row += stride) BlendRow(row, W, weights);
 }
 

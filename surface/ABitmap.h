@@ -15,7 +15,7 @@
 
 class TABitmap : public platform::TBitmap {
  public:
-  TABitmap();            // Create: an empty bitmap, then 32 bits per pixel
+  TABitmap();  // Create: an empty bitmap, then 32 bits per pixel
   ~TABitmap() override;  // Destroy: only the inherited destructor
 
   // The inherited operation with the same argument, then Force32Bit.

@@ -24,8 +24,8 @@ namespace blend {
 // The blend colour and its weights, set up once for a rectangle.
 struct Weights {
   std::array<std::uint8_t, 4> Colour;  // pixel order: blue, green, red, fourth
-  std::uint16_t A;                     // 0 to 255
-  std::uint16_t InvA;                  // 256 - A: 1 to 256
+  std::uint16_t A;  // 0 to 255
+  std::uint16_t InvA;  // 256 - A: 1 to 256
 };
 
 inline Weights MakeWeights(std::uint8_t blue, std::uint8_t green, std::uint8_t red,
@@ -122,9 +122,10 @@ inline constexpr Path FastestPath =
 
 inline std::span<const Path> AvailablePaths() {
   static constexpr Path paths[] = {
-      Path::Reference, Path::Portable,
+    Path::Reference,
+    Path::Portable,
 #if KIBRA_BLEND_SSE2
-      Path::Sse2,
+    Path::Sse2,
 #endif
   };
   return paths;
@@ -132,9 +133,12 @@ inline std::span<const Path> AvailablePaths() {
 
 inline const char* PathName(Path path) {
   switch (path) {
-    case Path::Reference: return "Reference";
-    case Path::Portable: return "Portable";
-    case Path::Sse2: return "Sse2";
+    case Path::Reference:
+      return "Reference";
+    case Path::Portable:
+      return "Portable";
+    case Path::Sse2:
+      return "Sse2";
   }
   return "?";
 }
@@ -143,10 +147,13 @@ inline const char* PathName(Path path) {
 constexpr RowBlender BlenderFor(Path path) {
   switch (path) {
 #if KIBRA_BLEND_SSE2
-    case Path::Sse2: return BlendRowSse2;
+    case Path::Sse2:
+      return BlendRowSse2;
 #endif
-    case Path::Portable: return BlendRowPortable;
-    default: return BlendRowReference;
+    case Path::Portable:
+      return BlendRowPortable;
+    default:
+      return BlendRowReference;
   }
 }
 

@@ -12,7 +12,8 @@ namespace probe {
 
 // The pixel's colour as 0x00RRGGBB (through the palette in 8 bits).
 inline std::uint32_t RgbAt(const platform::TBitmap& bitmap, int x, int y) {
-  const std::uint8_t* pixel = bitmap.ScanLine(y) + x * platform::BytesPerPixel(bitmap.GetPixelFormat());
+  const std::uint8_t* pixel =
+      bitmap.ScanLine(y) + x * platform::BytesPerPixel(bitmap.GetPixelFormat());
   if (bitmap.GetPixelFormat() == platform::PixelFormat::pf8bit) return bitmap.Palette()[*pixel];
   return (std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0];
 }

@@ -1,10 +1,11 @@
 // Size, format, row access, copying and the drawing handle of TBitmap.
 
+#include "platform/bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "platform/bitmap.h"
 #include "platform/error.h"
 #include "tests/bitmap/bitmap_probe.h"
 

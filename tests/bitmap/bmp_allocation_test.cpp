@@ -42,16 +42,27 @@ TEST(BmpAllocation, RefusedFilesAllocateNoMoreThanTheirBytes) {
   std::vector<std::uint8_t> rle;
   for (int row = 0; row < 4095; ++row) rle.insert(rle.end(), {0, 0});
   rle.insert(rle.end(), {0, 3, 1});
-  Spec bigRle{.Width = 16384, .Height = 4096, .BitsPerPixel = 8, .Compression = 1,
-              .Palette = {0, 0xFFFFFF}, .ColoursUsed = 2, .Data = rle};
+  Fields bigRle{.Width = 16384,
+                .Height = 4096,
+                .BitsPerPixel = 8,
+                .Compression = 1,
+                .Palette = {0, 0xFFFFFF},
+                .ColoursUsed = 2,
+                .Data = rle};
   bigRle.ImageSize = static_cast<std::uint32_t>(rle.size());
   // A 16384 x 4096 1-bit image (8 MiB; 64 MiB decoded) with one colour and
   // its last pixel set: refused by the index check before decoding.
-  Spec bigIndexed{.Width = 16384, .Height = 4096, .BitsPerPixel = 1, .Palette = {0},
-                  .ColoursUsed = 1, .Data = std::vector<std::uint8_t>(16384 / 8 * 4096, 0)};
+  Fields bigIndexed{.Width = 16384,
+                    .Height = 4096,
+                    .BitsPerPixel = 1,
+                    .Palette = {0},
+                    .ColoursUsed = 1,
+                    .Data = std::vector<std::uint8_t>(16384 / 8 * 4096, 0)};
   bigIndexed.Data.back() = 1;
   const Case cases[] = {
-      {"AbsurdSizeIn72Bytes", Build({.Width = 6097152, .Height = 131072, .BitsPerPixel = 24,
+      {"AbsurdSizeIn72Bytes", Build({.Width = 6097152,
+                                     .Height = 131072,
+                                     .BitsPerPixel = 24,
                                      .Data = std::vector<std::uint8_t>(18, 0)})},
       {"HugeImageWithNoData", Build({.Width = 16384, .Height = 4096, .BitsPerPixel = 32})},
       {"BrokenRunLengthData", Build(bigRle)},

@@ -9,17 +9,17 @@
 
 namespace bmp_file {
 
-struct Spec {
+struct Fields {
   std::int32_t Width = 1;
   std::int32_t Height = 1;  // negative: rows stored top-down
   std::uint16_t BitsPerPixel = 24;
   std::uint32_t Compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
   std::uint32_t InfoSize = 40;
   std::vector<std::uint32_t> Palette{};  // 0x00RRGGBB each, written as B, G, R, 0
-  std::uint32_t ColoursUsed = 0;       // written as given
+  std::uint32_t ColoursUsed = 0;  // written as given
   std::array<std::uint32_t, 3> Masks{};  // red, green, blue; written with compression 3
-  std::uint32_t ImageSize = 0;         // written as given (run-length data needs it)
-  std::vector<std::uint8_t> Data{};    // the pixel data exactly as stored
+  std::uint32_t ImageSize = 0;  // written as given (run-length data needs it)
+  std::vector<std::uint8_t> Data{};  // the pixel data exactly as stored
 };
 
 inline void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
@@ -35,33 +35,33 @@ inline void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32
 constexpr std::size_t DataOffsetField = 10, WidthField = 18, HeightField = 22, PlanesField = 26,
                       BitCountField = 28, CompressionField = 30, ColoursUsedField = 46;
 
-inline std::vector<std::uint8_t> Build(const Spec& spec) {
-  const bool maskAfterHeader = spec.Compression == 3 && spec.InfoSize == 40;
-  const std::size_t headers = 14 + spec.InfoSize + (maskAfterHeader ? 12 : 0);
-  const std::size_t dataOffset = headers + 4 * spec.Palette.size();
+inline std::vector<std::uint8_t> Build(const Fields& fields) {
+  const bool maskAfterHeader = fields.Compression == 3 && fields.InfoSize == 40;
+  const std::size_t headers = 14 + fields.InfoSize + (maskAfterHeader ? 12 : 0);
+  const std::size_t dataOffset = headers + 4 * fields.Palette.size();
   std::vector<std::uint8_t> bytes(dataOffset, 0);
   bytes[0] = 'B';
   bytes[1] = 'M';
-  PutU32(bytes, 2, static_cast<std::uint32_t>(dataOffset + spec.Data.size()));
+  PutU32(bytes, 2, static_cast<std::uint32_t>(dataOffset + fields.Data.size()));
   PutU32(bytes, DataOffsetField, static_cast<std::uint32_t>(dataOffset));
-  PutU32(bytes, 14, spec.InfoSize);
-  PutU32(bytes, WidthField, static_cast<std::uint32_t>(spec.Width));
-  PutU32(bytes, HeightField, static_cast<std::uint32_t>(spec.Height));
+  PutU32(bytes, 14, fields.InfoSize);
+  PutU32(bytes, WidthField, static_cast<std::uint32_t>(fields.Width));
+  PutU32(bytes, HeightField, static_cast<std::uint32_t>(fields.Height));
   PutU16(bytes, PlanesField, 1);
-  PutU16(bytes, BitCountField, spec.BitsPerPixel);
-  PutU32(bytes, CompressionField, spec.Compression);
-  PutU32(bytes, 34, spec.ImageSize);
-  PutU32(bytes, ColoursUsedField, spec.ColoursUsed);
-  if (spec.Compression == 3) {
-    for (int i = 0; i < 3; ++i) PutU32(bytes, 54 + 4 * i, spec.Masks[i]);
+  PutU16(bytes, BitCountField, fields.BitsPerPixel);
+  PutU32(bytes, CompressionField, fields.Compression);
+  PutU32(bytes, 34, fields.ImageSize);
+  PutU32(bytes, ColoursUsedField, fields.ColoursUsed);
+  if (fields.Compression == 3) {
+    for (int i = 0; i < 3; ++i) PutU32(bytes, 54 + 4 * i, fields.Masks[i]);
   }
-  for (std::size_t i = 0; i < spec.Palette.size(); ++i) {
-    const std::uint32_t rgb = spec.Palette[i];
+  for (std::size_t i = 0; i < fields.Palette.size(); ++i) {
+    const std::uint32_t rgb = fields.Palette[i];
     bytes[headers + 4 * i + 0] = static_cast<std::uint8_t>(rgb);
     bytes[headers + 4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
     bytes[headers + 4 * i + 2] = static_cast<std::uint8_t>(rgb >> 16);
   }
-  bytes.insert(bytes.end(), spec.Data.begin(), spec.Data.end());
+  bytes.insert(bytes.end(), fields.Data.begin(), fields.Data.end());
   return bytes;
 }
 

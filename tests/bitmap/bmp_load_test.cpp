@@ -55,7 +55,7 @@ Rows Through(const std::vector<std::uint32_t>& palette, const std::vector<std::v
 
 struct LoadCase {
   std::string name;
-  bmp_file::Spec spec;
+  bmp_file::Fields fields;
   PixelFormat format;
   Rows expected;
 };
@@ -66,78 +66,98 @@ std::vector<LoadCase> LoadCases() {
   std::vector<LoadCase> cases;
   const Rows colours = {{0x010203, 0x040506, 0x070809}, {0x0A0B0C, 0x0D0E0F, 0x101112}};
   {
-    bmp_file::Spec spec{.Width = 3, .Height = 2, .BitsPerPixel = 24};
-    spec.Data = bmp_file::StoreRows({Row24(colours[0]), Row24(colours[1])});
-    cases.push_back({"Rgb24BottomUp", spec, PixelFormat::pf24bit, colours});
-    spec.Height = -2;
-    spec.Data = bmp_file::StoreRows({Row24(colours[0]), Row24(colours[1])}, true);
-    cases.push_back({"Rgb24TopDown", spec, PixelFormat::pf24bit, colours});
-    spec.InfoSize = 108;
-    cases.push_back({"Rgb24V4Header", spec, PixelFormat::pf24bit, colours});
+    bmp_file::Fields fields{.Width = 3, .Height = 2, .BitsPerPixel = 24};
+    fields.Data = bmp_file::StoreRows({Row24(colours[0]), Row24(colours[1])});
+    cases.push_back({"Rgb24BottomUp", fields, PixelFormat::pf24bit, colours});
+    fields.Height = -2;
+    fields.Data = bmp_file::StoreRows({Row24(colours[0]), Row24(colours[1])}, true);
+    cases.push_back({"Rgb24TopDown", fields, PixelFormat::pf24bit, colours});
+    fields.InfoSize = 108;
+    cases.push_back({"Rgb24V4Header", fields, PixelFormat::pf24bit, colours});
   }
   {
     // The unused fourth byte of the file does not come through.
-    bmp_file::Spec spec{.Width = 2, .Height = 2, .BitsPerPixel = 32};
-    spec.Data = Words({0xAA0D0E0F, 0xBB101112, 0xCC010203, 0xDD040506});
-    cases.push_back({"Rgb32", spec, PixelFormat::pf32bit, {{0x010203, 0x040506}, {0x0D0E0F, 0x101112}}});
+    bmp_file::Fields fields{.Width = 2, .Height = 2, .BitsPerPixel = 32};
+    fields.Data = Words({0xAA0D0E0F, 0xBB101112, 0xCC010203, 0xDD040506});
+    cases.push_back(
+        {"Rgb32", fields, PixelFormat::pf32bit, {{0x010203, 0x040506}, {0x0D0E0F, 0x101112}}});
   }
   {
-    bmp_file::Spec spec{.Width = 1, .Height = 1, .BitsPerPixel = 32, .Compression = 3};
-    spec.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the low byte
-    spec.Data = Words({0x00563412});
-    cases.push_back({"BitFieldsAfterPlainHeader", spec, PixelFormat::pf32bit, {{0x123456}}});
-    spec.InfoSize = 124;
-    spec.Masks = {0x3FF00000, 0x000FFC00, 0x000003FF};  // 10 bits each: the top 8 count
-    spec.Data = Words({0x3FF00000 | (0x200 << 10) | 0x0FF});
-    cases.push_back({"BitFields10BitsV5Header", spec, PixelFormat::pf32bit, {{0xFF803F}}});
-    spec.InfoSize = 108;
-    spec.Masks = {0xF800, 0x07E0, 0x001F};  // 5, 6, 5 bits: scaled up to 0-255
-    spec.Data = Words({(31 << 11) | (32 << 5) | 1});
-    cases.push_back({"BitFields565V4Header", spec, PixelFormat::pf32bit, {{0xFF8108}}});
+    bmp_file::Fields fields{.Width = 1, .Height = 1, .BitsPerPixel = 32, .Compression = 3};
+    fields.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the low byte
+    fields.Data = Words({0x00563412});
+    cases.push_back({"BitFieldsAfterPlainHeader", fields, PixelFormat::pf32bit, {{0x123456}}});
+    fields.InfoSize = 124;
+    fields.Masks = {0x3FF00000, 0x000FFC00, 0x000003FF};  // 10 bits each: the top 8 count
+    fields.Data = Words({0x3FF00000 | (0x200 << 10) | 0x0FF});
+    cases.push_back({"BitFields10BitsV5Header", fields, PixelFormat::pf32bit, {{0xFF803F}}});
+    fields.InfoSize = 108;
+    fields.Masks = {0xF800, 0x07E0, 0x001F};  // 5, 6, 5 bits: scaled up to 0-255
+    fields.Data = Words({(31 << 11) | (32 << 5) | 1});
+    cases.push_back({"BitFields565V4Header", fields, PixelFormat::pf32bit, {{0xFF8108}}});
   }
   {
     const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    bmp_file::Spec spec{.Width = 3, .Height = 2, .BitsPerPixel = 8, .Palette = palette,
-                        .ColoursUsed = 4};
-    spec.Data = bmp_file::StoreRows({{1, 2, 3}, {0, 3, 1}});
-    cases.push_back({"Indexed8", spec, PixelFormat::pf8bit, Through(palette, {{1, 2, 3}, {0, 3, 1}})});
-    spec.Height = -2;
-    spec.Data = bmp_file::StoreRows({{1, 2, 3}, {0, 3, 1}}, true);
-    cases.push_back({"Indexed8TopDown", spec, PixelFormat::pf8bit, Through(palette, {{1, 2, 3}, {0, 3, 1}})});
+    bmp_file::Fields fields{
+        .Width = 3, .Height = 2, .BitsPerPixel = 8, .Palette = palette, .ColoursUsed = 4};
+    fields.Data = bmp_file::StoreRows({{1, 2, 3}, {0, 3, 1}});
+    cases.push_back(
+        {"Indexed8", fields, PixelFormat::pf8bit, Through(palette, {{1, 2, 3}, {0, 3, 1}})});
+    fields.Height = -2;
+    fields.Data = bmp_file::StoreRows({{1, 2, 3}, {0, 3, 1}}, true);
+    cases.push_back(
+        {"Indexed8TopDown", fields, PixelFormat::pf8bit, Through(palette, {{1, 2, 3}, {0, 3, 1}})});
   }
   {
-    bmp_file::Spec spec{.Width = 5, .Height = 1, .BitsPerPixel = 4, .Palette = Ramp16()};
-    spec.Data = bmp_file::StoreRows({bmp_file::PackIndices({15, 0, 7, 8, 1}, 4)});
-    cases.push_back({"Indexed4", spec, PixelFormat::pf8bit, Through(Ramp16(), {{15, 0, 7, 8, 1}})});
+    bmp_file::Fields fields{.Width = 5, .Height = 1, .BitsPerPixel = 4, .Palette = Ramp16()};
+    fields.Data = bmp_file::StoreRows({bmp_file::PackIndices({15, 0, 7, 8, 1}, 4)});
+    cases.push_back(
+        {"Indexed4", fields, PixelFormat::pf8bit, Through(Ramp16(), {{15, 0, 7, 8, 1}})});
   }
   {
     const std::vector<std::uint32_t> palette = {0x000000, 0xFFFFFF};
     const std::vector<std::vector<int>> indices = {{1, 0, 1, 1, 0, 0, 0, 1, 1},
                                                    {0, 1, 0, 0, 0, 0, 0, 0, 1}};
-    bmp_file::Spec spec{.Width = 9, .Height = 2, .BitsPerPixel = 1, .Palette = palette};
-    spec.Data = bmp_file::StoreRows({bmp_file::PackIndices({1, 0, 1, 1, 0, 0, 0, 1, 1}, 1),
-                                     bmp_file::PackIndices({0, 1, 0, 0, 0, 0, 0, 0, 1}, 1)});
-    cases.push_back({"Indexed1", spec, PixelFormat::pf8bit, Through(palette, indices)});
+    bmp_file::Fields fields{.Width = 9, .Height = 2, .BitsPerPixel = 1, .Palette = palette};
+    fields.Data = bmp_file::StoreRows({bmp_file::PackIndices({1, 0, 1, 1, 0, 0, 0, 1, 1}, 1),
+                                       bmp_file::PackIndices({0, 1, 0, 0, 0, 0, 0, 0, 1}, 1)});
+    cases.push_back({"Indexed1", fields, PixelFormat::pf8bit, Through(palette, indices)});
   }
   {
-    // Bottom row first: a run, an end of line; a literal run, a run, an end
-    // of line; a move right by 2, a run, the end mark. Pixels not reached are 0.
+    // Stored bottom row first; pixels that no command reaches are index 0.
     const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    bmp_file::Spec spec{.Width = 4, .Height = 3, .BitsPerPixel = 8, .Compression = 1,
-                        .Palette = palette, .ColoursUsed = 4};
-    spec.Data = {3, 1, 0, 0,  0, 3, 2, 3, 1, 0, 1, 2, 0, 0,  0, 2, 2, 0, 2, 3, 0, 1};
-    spec.ImageSize = static_cast<std::uint32_t>(spec.Data.size());
-    cases.push_back({"Rle8", spec, PixelFormat::pf8bit,
+    bmp_file::Fields fields{.Width = 4,
+                            .Height = 3,
+                            .BitsPerPixel = 8,
+                            .Compression = 1,
+                            .Palette = palette,
+                            .ColoursUsed = 4};
+    fields.Data = {
+        3, 1,  // bottom row: three pixels of index 1
+        0, 0,  // end of line
+        0, 3, 2, 3, 1, 0,  // middle row: literal 2, 3, 1, padded to an even length
+        1, 2,  // one pixel of index 2
+        0, 0,  // end of line
+        0, 2, 2, 0,  // top row: move right by 2
+        2, 3,  // two pixels of index 3
+        0, 1,  // end of the image
+    };
+    fields.ImageSize = static_cast<std::uint32_t>(fields.Data.size());
+    cases.push_back({"Rle8", fields, PixelFormat::pf8bit,
                      Through(palette, {{0, 0, 3, 3}, {2, 3, 1, 2}, {1, 1, 1, 0}})});
   }
   {
-    // Bottom row: a run of alternating nibbles 1, 2; top row: three literal
-    // nibbles 3, 4, 5 in two bytes.
-    bmp_file::Spec spec{.Width = 4, .Height = 2, .BitsPerPixel = 4, .Compression = 2,
-                        .Palette = Ramp16()};
-    spec.Data = {4, 0x12, 0, 0,  0, 3, 0x34, 0x50, 0, 1};
-    spec.ImageSize = static_cast<std::uint32_t>(spec.Data.size());
-    cases.push_back({"Rle4", spec, PixelFormat::pf8bit, Through(Ramp16(), {{3, 4, 5, 0}, {1, 2, 1, 2}})});
+    bmp_file::Fields fields{
+        .Width = 4, .Height = 2, .BitsPerPixel = 4, .Compression = 2, .Palette = Ramp16()};
+    fields.Data = {
+        4, 0x12,  // bottom row: four pixels alternating 1 and 2
+        0, 0,  // end of line
+        0, 3, 0x34, 0x50,  // top row: literal 3, 4, 5 in two bytes
+        0, 1,  // end of the image
+    };
+    fields.ImageSize = static_cast<std::uint32_t>(fields.Data.size());
+    cases.push_back(
+        {"Rle4", fields, PixelFormat::pf8bit, Through(Ramp16(), {{3, 4, 5, 0}, {1, 2, 1, 2}})});
   }
   return cases;
 }
@@ -147,7 +167,7 @@ class BmpLoad : public testing::TestWithParam<LoadCase> {};
 TEST_P(BmpLoad, DecodesEveryPixel) {
   const LoadCase& c = GetParam();
   TBitmap bitmap;
-  std::istringstream stream(bmp_file::AsString(bmp_file::Build(c.spec)));
+  std::istringstream stream(bmp_file::AsString(bmp_file::Build(c.fields)));
   bitmap.LoadFromStream(stream);
   ASSERT_EQ(bitmap.Height(), static_cast<int>(c.expected.size()));
   ASSERT_EQ(bitmap.Width(), static_cast<int>(c.expected[0].size()));
@@ -161,30 +181,38 @@ TEST_P(BmpLoad, DecodesEveryPixel) {
     }
   }
   if (c.format == PixelFormat::pf8bit) {
-    for (std::size_t i = 0; i < c.spec.Palette.size(); ++i) EXPECT_EQ(bitmap.Palette()[i], c.spec.Palette[i]);
+    for (std::size_t i = 0; i < c.fields.Palette.size(); ++i)
+      EXPECT_EQ(bitmap.Palette()[i], c.fields.Palette[i]);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BmpLoad, testing::ValuesIn(LoadCases()),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LoadCase>& info) {
+                           return info.param.name;
+                         });
 
 // A valid 4 x 4, 24-bit file to break one field at a time.
-bmp_file::Spec Valid24() {
-  bmp_file::Spec spec{.Width = 4, .Height = 4, .BitsPerPixel = 24};
-  spec.Data.assign(4 * 12, 0x40);
-  return spec;
+bmp_file::Fields Valid24() {
+  bmp_file::Fields fields{.Width = 4, .Height = 4, .BitsPerPixel = 24};
+  fields.Data.assign(4 * 12, 0x40);
+  return fields;
 }
 
 // A valid 4 x 2 RLE8 file with two colours, to break.
-bmp_file::Spec ValidRle8(std::vector<std::uint8_t> data) {
-  bmp_file::Spec spec{.Width = 4, .Height = 2, .BitsPerPixel = 8, .Compression = 1,
-                      .Palette = {0x000000, 0xFFFFFF}, .ColoursUsed = 2};
-  spec.Data = std::move(data);
-  spec.ImageSize = static_cast<std::uint32_t>(spec.Data.size());
-  return spec;
+bmp_file::Fields ValidRle8(std::vector<std::uint8_t> data) {
+  bmp_file::Fields fields{.Width = 4,
+                          .Height = 2,
+                          .BitsPerPixel = 8,
+                          .Compression = 1,
+                          .Palette = {0x000000, 0xFFFFFF},
+                          .ColoursUsed = 2};
+  fields.Data = std::move(data);
+  fields.ImageSize = static_cast<std::uint32_t>(fields.Data.size());
+  return fields;
 }
 
-std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t field, std::uint32_t value) {
+std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t field,
+                               std::uint32_t value) {
   bmp_file::PutU32(bytes, field, value);
   return bytes;
 }
@@ -203,17 +231,21 @@ std::vector<MalformedCase> MalformedCases() {
   std::vector<MalformedCase> cases;
 
   // 72 bytes whose header claims 6,097,152 x 131,072 pixels.
-  std::vector<std::uint8_t> absurd = Build({.Width = 6097152, .Height = 131072, .BitsPerPixel = 24,
+  std::vector<std::uint8_t> absurd = Build({.Width = 6097152,
+                                            .Height = 131072,
+                                            .BitsPerPixel = 24,
                                             .Data = std::vector<std::uint8_t>(18, 0)});
   cases.push_back({"AbsurdSizeIn72Bytes", absurd, "too large"});
   cases.push_back({"HeightIntMin", With(valid, HeightField, 0x80000000u), "height out of range"});
-  cases.push_back({"NegativeWidth", With(valid, WidthField, static_cast<std::uint32_t>(-4)), "negative width"});
+  cases.push_back(
+      {"NegativeWidth", With(valid, WidthField, static_cast<std::uint32_t>(-4)), "negative width"});
   cases.push_back({"ZeroWidth", With(valid, WidthField, 0), "no pixels"});
   cases.push_back({"ZeroHeight", With(valid, HeightField, 0), "no pixels"});
   cases.push_back({"SideBeyondTheLimit", With(valid, WidthField, 16385), "too large"});
-  cases.push_back({"TooManyPixels",
-                   With(With(valid, WidthField, 8192), HeightField, static_cast<std::uint32_t>(-8193)),
-                   "too large"});
+  cases.push_back(
+      {"TooManyPixels",
+       With(With(valid, WidthField, 8192), HeightField, static_cast<std::uint32_t>(-8193)),
+       "too large"});
   cases.push_back({"DataPastTheEnd", std::vector<std::uint8_t>(valid.begin(), valid.end() - 1),
                    "runs past the end"});
   cases.push_back({"NotBM", With(valid, 0, 0x4D42 << 8), "\"BM\""});
@@ -224,48 +256,56 @@ std::vector<MalformedCase> MalformedCases() {
   cases.push_back({"Depth7", With(valid, PlanesField, 0x00070001), "unsupported depth"});
   cases.push_back({"Jpeg", With(valid, CompressionField, 4), "unsupported compression"});
   cases.push_back({"Rle8On24Bits", With(valid, CompressionField, 1), "needs 8 bits"});
-  cases.push_back({"BitFieldsOn24Bits", With(valid, CompressionField, 3), "32 bits per pixel only"});
+  cases.push_back(
+      {"BitFieldsOn24Bits", With(valid, CompressionField, 3), "32 bits per pixel only"});
   cases.push_back({"DataInsideTheHeader", With(valid, DataOffsetField, 20), "overlaps"});
   cases.push_back({"DataOffsetAbsurd", With(valid, DataOffsetField, 0xFFFFFFF0u), "absurdly far"});
-  cases.push_back({"ShorterThanTheHeaders", std::vector<std::uint8_t>(valid.begin(), valid.begin() + 30),
+  cases.push_back({"ShorterThanTheHeaders",
+                   std::vector<std::uint8_t>(valid.begin(), valid.begin() + 30),
                    "ends inside its headers"});
   cases.push_back({"Empty", {}, "ends inside its headers"});
   {
-    Spec spec{.Width = 1, .Height = 1, .BitsPerPixel = 32, .Compression = 3};
-    spec.Masks = {0x00FF00FF, 0x0000FF00, 0x000000FF};
-    spec.Data = {0, 0, 0, 0};
-    cases.push_back({"MaskNotOneRun", Build(spec), "one run of bits"});
+    Fields fields{.Width = 1, .Height = 1, .BitsPerPixel = 32, .Compression = 3};
+    fields.Masks = {0x00FF00FF, 0x0000FF00, 0x000000FF};
+    fields.Data = {0, 0, 0, 0};
+    cases.push_back({"MaskNotOneRun", Build(fields), "one run of bits"});
   }
   {
-    Spec spec{.Width = 3, .Height = 1, .BitsPerPixel = 8, .Palette = {0, 0xFFFFFF}, .ColoursUsed = 2};
-    spec.Data = StoreRows({{0, 5, 1}});
-    cases.push_back({"IndexBeyondPalette8", Build(spec), "beyond the palette"});
-    spec.ColoursUsed = 257;
-    cases.push_back({"MoreColoursThanTheDepthHas", Build(spec), "too large for 8 bits"});
+    Fields fields{
+        .Width = 3, .Height = 1, .BitsPerPixel = 8, .Palette = {0, 0xFFFFFF}, .ColoursUsed = 2};
+    fields.Data = StoreRows({{0, 5, 1}});
+    cases.push_back({"IndexBeyondPalette8", Build(fields), "beyond the palette"});
+    fields.ColoursUsed = 257;
+    cases.push_back({"MoreColoursThanTheDepthHas", Build(fields), "too large for 8 bits"});
   }
   {
-    Spec spec{.Width = 2, .Height = 1, .BitsPerPixel = 4, .Palette = {0, 1, 2}, .ColoursUsed = 3};
-    spec.Data = StoreRows({PackIndices({2, 3}, 4)});
-    cases.push_back({"IndexBeyondPalette4", Build(spec), "beyond the palette"});
+    Fields fields{
+        .Width = 2, .Height = 1, .BitsPerPixel = 4, .Palette = {0, 1, 2}, .ColoursUsed = 3};
+    fields.Data = StoreRows({PackIndices({2, 3}, 4)});
+    cases.push_back({"IndexBeyondPalette4", Build(fields), "beyond the palette"});
   }
   {
-    Spec rle = ValidRle8({4, 1, 0, 0, 4, 0, 0, 1});
+    Fields rle = ValidRle8({4, 1, 0, 0, 4, 0, 0, 1});
     rle.Height = -2;
     cases.push_back({"Rle8TopDown", Build(rle), "cannot be top-down"});
   }
   cases.push_back({"RleRunPastTheRowEnd", Build(ValidRle8({5, 1, 0, 1})), "past the end of a row"});
   cases.push_back({"RleLiteralPastTheRowEnd", Build(ValidRle8({2, 1, 0, 3, 1, 1, 1, 0, 0, 1})),
                    "past the end of a row"});
-  cases.push_back({"RleMovePastTheTop", Build(ValidRle8({0, 2, 0, 2, 1, 1, 0, 1})), "leaves the image"});
-  cases.push_back({"RleMovePastTheRowEnd", Build(ValidRle8({0, 2, 5, 0, 0, 1})), "leaves the image"});
-  cases.push_back({"RlePastTheLastRow", Build(ValidRle8({0, 0, 0, 0, 1, 1, 0, 1})), "past the last row"});
-  cases.push_back({"RleLiteralCutShort", Build(ValidRle8({0, 4, 1, 1})), "ends inside a literal run"});
+  cases.push_back(
+      {"RleMovePastTheTop", Build(ValidRle8({0, 2, 0, 2, 1, 1, 0, 1})), "leaves the image"});
+  cases.push_back(
+      {"RleMovePastTheRowEnd", Build(ValidRle8({0, 2, 5, 0, 0, 1})), "leaves the image"});
+  cases.push_back(
+      {"RlePastTheLastRow", Build(ValidRle8({0, 0, 0, 0, 1, 1, 0, 1})), "past the last row"});
+  cases.push_back(
+      {"RleLiteralCutShort", Build(ValidRle8({0, 4, 1, 1})), "ends inside a literal run"});
   cases.push_back({"RleCommandCutShort", Build(ValidRle8({4, 1, 0})), "ends inside a command"});
   cases.push_back({"RleIndexBeyondPalette", Build(ValidRle8({2, 7, 0, 1})), "beyond the palette"});
   cases.push_back({"RleLiteralIndexBeyondPalette", Build(ValidRle8({0, 3, 1, 9, 1, 0, 0, 1})),
                    "beyond the palette"});
   {
-    Spec rle = ValidRle8({4, 1, 0, 1});
+    Fields rle = ValidRle8({4, 1, 0, 1});
     rle.ImageSize = 0;
     cases.push_back({"RleWithoutDataSize", Build(rle), "without its data size"});
     rle.ImageSize = 6;
@@ -300,11 +340,14 @@ TEST_P(BmpRefused, WithAReasonAndThePreviousImageKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BmpRefused, testing::ValuesIn(MalformedCases()),
-                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MalformedCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(BmpStream, ReadsOneImageAndLeavesTheStreamAfterIt) {
-  bmp_file::Spec first{.Width = 1, .Height = 1, .BitsPerPixel = 24, .Data = {1, 2, 3, 0}};
-  bmp_file::Spec second{.Width = 2, .Height = 1, .BitsPerPixel = 24, .Data = {4, 5, 6, 7, 8, 9, 0, 0}};
+  bmp_file::Fields first{.Width = 1, .Height = 1, .BitsPerPixel = 24, .Data = {1, 2, 3, 0}};
+  bmp_file::Fields second{
+      .Width = 2, .Height = 1, .BitsPerPixel = 24, .Data = {4, 5, 6, 7, 8, 9, 0, 0}};
   std::istringstream stream(bmp_file::AsString(bmp_file::Build(first)) +
                             bmp_file::AsString(bmp_file::Build(second)));
   TBitmap bitmap;
@@ -326,8 +369,8 @@ TEST(BmpFile, LoadsFromDiskAndRefusesAMissingFile) {
   } remove{path};
   {
     std::ofstream out(path, std::ios::binary);
-    out << bmp_file::AsString(bmp_file::Build({.Width = 1, .Height = 1, .BitsPerPixel = 24,
-                                               .Data = {0x30, 0x20, 0x10, 0}}));
+    out << bmp_file::AsString(bmp_file::Build(
+        {.Width = 1, .Height = 1, .BitsPerPixel = 24, .Data = {0x30, 0x20, 0x10, 0}}));
   }
   TBitmap bitmap;
   bitmap.LoadFromFile(path.string());

@@ -54,8 +54,8 @@ TEST_P(FillRectClip, ChangesExactlyTheCoveredPixels) {
                                   static_cast<std::uint8_t>(c.colour), 0};
   for (int y = 0; y < SurfH; ++y) {
     for (int x = 0; x < SurfW; ++x) {
-      const bool covered = x >= c.covered.Left && x < c.covered.Right && y >= c.covered.Top &&
-                           y < c.covered.Bottom;
+      const bool covered =
+          x >= c.covered.Left && x < c.covered.Right && y >= c.covered.Top && y < c.covered.Bottom;
       for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "pixel (" << x << ", " << y << ") byte " << i);
         EXPECT_EQ(bitmap.ScanLine(y)[4 * x + i], covered ? inside[i] : Background);
@@ -65,7 +65,7 @@ TEST_P(FillRectClip, ChangesExactlyTheCoveredPixels) {
 }
 
 constexpr Colour Mixed = RGB(10, 20, 30);  // bytes differ: filled pixel by pixel
-constexpr Colour Black = RGB(0, 0, 0);     // one byte value: filled by memset
+constexpr Colour Black = RGB(0, 0, 0);  // one byte value: filled by memset
 constexpr Rect Nothing{0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"FullRowsBlack", {-1, 1, SurfW + 1, 3}, Black, {0, 1, SurfW, 3}},
         FillCase{"OverhangingTopLeft", {-3, -2, 2, 9}, Mixed, {0, 0, 2, SurfH}},
         FillCase{"OverhangingBottomRight", {4, 2, 100, 100}, Mixed, {4, 2, SurfW, SurfH}},
-        FillCase{"LastPixel", {SurfW - 1, SurfH - 1, SurfW, SurfH}, Mixed,
+        FillCase{"LastPixel",
+                 {SurfW - 1, SurfH - 1, SurfW, SurfH},
+                 Mixed,
                  {SurfW - 1, SurfH - 1, SurfW, SurfH}},
         FillCase{"LeftOfTheBitmap", {-5, 0, 0, SurfH}, Mixed, Nothing},
         FillCase{"BelowTheBitmap", {0, SurfH, SurfW, SurfH + 3}, Mixed, Nothing},
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FillRect, WritesEachFormatsOwnBytesOnly) {
   // (255, 36, 85) lies on the default palette: index 7 * 32 + 1 * 4 + 1.
   constexpr Colour colour = RGB(255, 36, 85);
-  for (const PixelFormat format : {PixelFormat::pf8bit, PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+  for (const PixelFormat format :
+       {PixelFormat::pf8bit, PixelFormat::pf24bit, PixelFormat::pf32bit}) {
     const int bpp = platform::BytesPerPixel(format);
     SCOPED_TRACE(bpp * 8);
     TBitmap bitmap;
@@ -150,19 +153,18 @@ TEST_P(ColourResolution, ResolvesAndFillsWithTheResolvedColour) {
   bitmap.Canvas().FillRect({0, 0, 1, 1});
   const std::uint8_t* pixel = bitmap.ScanLine(0);
   EXPECT_EQ(pixel[0], static_cast<std::uint8_t>(c.resolved >> 16));  // blue
-  EXPECT_EQ(pixel[1], static_cast<std::uint8_t>(c.resolved >> 8));   // green
-  EXPECT_EQ(pixel[2], static_cast<std::uint8_t>(c.resolved));        // red
+  EXPECT_EQ(pixel[1], static_cast<std::uint8_t>(c.resolved >> 8));  // green
+  EXPECT_EQ(pixel[2], static_cast<std::uint8_t>(c.resolved));  // red
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColourResolution,
-    testing::Values(
-        ColourCase{"Plain", RGB(1, 2, 3), RGB(1, 2, 3)},
-        ColourCase{"PlainWithHighBitsIgnored", 0x7F000000 | RGB(1, 2, 3), RGB(1, 2, 3)},
-        ColourCase{"Window", platform::clWindow, RGB(5, 250, 0x5A)},
-        ColourCase{"WindowText", platform::clWindowText, RGB(8, 247, 0x5A)},
-        ColourCase{"SystemByItsLowByteOnly", platform::SystemColourFlag | 0x00ABCD10,
-                   RGB(0x10, 255 - 0x10, 0x5A)}),
+    testing::Values(ColourCase{"Plain", RGB(1, 2, 3), RGB(1, 2, 3)},
+                    ColourCase{"PlainWithHighBitsIgnored", 0x7F000000 | RGB(1, 2, 3), RGB(1, 2, 3)},
+                    ColourCase{"Window", platform::clWindow, RGB(5, 250, 0x5A)},
+                    ColourCase{"WindowText", platform::clWindowText, RGB(8, 247, 0x5A)},
+                    ColourCase{"SystemByItsLowByteOnly", platform::SystemColourFlag | 0x00ABCD10,
+                               RGB(0x10, 255 - 0x10, 0x5A)}),
     [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST_P(BlendPath, MatchesTheReferenceForEveryByteAndAlpha) {
   const blend::RowBlender blendRow = blend::BlenderFor(GetParam());
   std::vector<std::uint8_t> start(4 * 256);
   for (int i = 0; i < 256; ++i) {
-    for (int lane = 0; lane < 4; ++lane) start[4 * i + lane] = static_cast<std::uint8_t>(i + 67 * lane);
+    for (int lane = 0; lane < 4; ++lane)
+      start[4 * i + lane] = static_cast<std::uint8_t>(i + 67 * lane);
   }
   std::vector<std::uint8_t> fast(start.size()), reference(start.size());
   int mismatches = 0;
@@ -81,10 +82,14 @@ TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
   };
   const auto coordinate = [&]() -> std::int32_t {
     switch (between(0, 15)) {
-      case 0: return INT_MIN;
-      case 1: return INT_MAX;
-      case 2: return between(INT_MIN, INT_MAX);
-      default: return between(-12, 24);
+      case 0:
+        return INT_MIN;
+      case 1:
+        return INT_MAX;
+      case 2:
+        return between(INT_MIN, INT_MAX);
+      default:
+        return between(-12, 24);
     }
   };
   TABitmap fast, reference;
@@ -92,7 +97,8 @@ TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
     reference.SetWidth(between(0, 13));
     reference.SetHeight(between(0, 7));
     for (int y = 0; y < reference.Height(); ++y) {
-      for (int i = 0; i < 4 * reference.Width(); ++i) reference.ScanLine(y)[i] = static_cast<std::uint8_t>(random());
+      for (int i = 0; i < 4 * reference.Width(); ++i)
+        reference.ScanLine(y)[i] = static_cast<std::uint8_t>(random());
     }
     fast.Assign(reference);
     const std::int32_t X = coordinate(), Y = coordinate(), W = coordinate(), H = coordinate();

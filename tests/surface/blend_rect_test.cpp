@@ -36,7 +36,7 @@ struct BlendCase {
   std::uint8_t alpha;
   Pixel background;
   std::optional<Area> clipped;  // what ClipToSurface makes of it; none when it returns false
-  Pixel inside;                 // every pixel of `clipped` afterwards
+  Pixel inside;  // every pixel of `clipped` afterwards
 };
 
 void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
@@ -66,7 +66,8 @@ void Paint(TABitmap& surface, std::int32_t width, std::int32_t height, const Pix
   surface.SetWidth(width);
   surface.SetHeight(height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) std::copy(pixel.begin(), pixel.end(), surface.ScanLine(y) + 4 * x);
+    for (int x = 0; x < width; ++x)
+      std::copy(pixel.begin(), pixel.end(), surface.ScanLine(y) + 4 * x);
   }
 }
 
@@ -82,30 +83,33 @@ std::string Show(const Pixel& p) {
   return out.str();
 }
 
+constexpr Pixel CyanOnBlack = {199, 199, 0, 0};  // 255 * 200 >> 8 = 199
+constexpr std::int32_t W1 = SurfW - 1, H1 = SurfH - 1;
+constexpr std::optional<Area> Off = std::nullopt;
+
 const BlendCase Cases[] = {
-    // 255 * 200 >> 8 = 199 for blue and green; red and the fourth byte stay 0.
-    {"Alpha200OnBlack", {1, 1, 2, 2}, 200, Black, Area{1, 1, 2, 2}, {199, 199, 0, 0}},
+    // Blue and green 199; red and the fourth byte stay 0.
+    {"Alpha200OnBlack", {1, 1, 2, 2}, 200, Black, Area{1, 1, 2, 2}, CyanOnBlack},
     {"Alpha0LeavesEveryPixel", {1, 1, 3, 2}, 0, Grey, Area{1, 1, 3, 2}, Grey},
     // (0 * 1 + 255 * 255) >> 8 = 254: full opacity is not quite the colour.
     {"Alpha255IsNotExact", {0, 0, 2, 2}, 255, Black, Area{0, 0, 2, 2}, {254, 254, 0, 0}},
     // (30*56 + 255*200) >> 8 = 205, (20*56 + 255*200) >> 8 = 203,
     // (10*56) >> 8 = 2 and the fourth byte (119*56) >> 8 = 26.
     {"Alpha200OnGrey", {2, 1, 2, 2}, 200, Grey, Area{2, 1, 2, 2}, {205, 203, 2, 26}},
-    {"BottomRightCorner", {SurfW - 1, SurfH - 1, 2, 2}, 200, Black, Area{SurfW - 1, SurfH - 1, 1, 1},
-     {199, 199, 0, 0}},
-    {"TopLeftOverhang", {-1, -1, 2, 2}, 200, Black, Area{0, 0, 1, 1}, {199, 199, 0, 0}},
-    {"TopRightOverhang", {SurfW - 1, -1, 2, 2}, 200, Black, Area{SurfW - 1, 0, 1, 1}, {199, 199, 0, 0}},
-    {"BottomLeftOverhang", {-1, SurfH - 1, 2, 2}, 200, Black, Area{0, SurfH - 1, 1, 1}, {199, 199, 0, 0}},
-    {"WiderThanTheSurface", {-5, 0, SurfW + 10, 1}, 200, Black, Area{0, 0, SurfW, 1}, {199, 199, 0, 0}},
-    {"CoversTheSurface", {-3, -3, 100, 100}, 200, Grey, Area{0, 0, SurfW, SurfH}, {205, 203, 2, 26}},
-    {"XAtTheWidth", {SurfW, 0, 2, 2}, 200, Grey, std::nullopt, {}},
-    {"YAtTheHeight", {0, SurfH, 2, 2}, 200, Grey, std::nullopt, {}},
-    {"EndsAtTheLeftEdge", {-2, 0, 2, 2}, 200, Grey, std::nullopt, {}},
-    {"EndsAtTheTopEdge", {0, -2, 2, 2}, 200, Grey, std::nullopt, {}},
-    {"ZeroWidth", {1, 1, 0, 2}, 200, Grey, std::nullopt, {}},
-    {"ZeroHeight", {1, 1, 2, 0}, 200, Grey, std::nullopt, {}},
-    {"NegativeWidth", {3, 1, -2, 2}, 200, Grey, std::nullopt, {}},
-    {"NegativeHeight", {1, 3, 2, -2}, 200, Grey, std::nullopt, {}},
+    {"BottomRightCorner", {W1, H1, 2, 2}, 200, Black, Area{W1, H1, 1, 1}, CyanOnBlack},
+    {"TopLeftOverhang", {-1, -1, 2, 2}, 200, Black, Area{0, 0, 1, 1}, CyanOnBlack},
+    {"TopRightOverhang", {W1, -1, 2, 2}, 200, Black, Area{W1, 0, 1, 1}, CyanOnBlack},
+    {"BottomLeftOverhang", {-1, H1, 2, 2}, 200, Black, Area{0, H1, 1, 1}, CyanOnBlack},
+    {"WiderThanTheSurface", {-5, 0, SurfW + 10, 1}, 200, Black, Area{0, 0, SurfW, 1}, CyanOnBlack},
+    {"CoversTheSurface", {-3, -3, 99, 99}, 200, Grey, Area{0, 0, SurfW, SurfH}, {205, 203, 2, 26}},
+    {"XAtTheWidth", {SurfW, 0, 2, 2}, 200, Grey, Off, {}},
+    {"YAtTheHeight", {0, SurfH, 2, 2}, 200, Grey, Off, {}},
+    {"EndsAtTheLeftEdge", {-2, 0, 2, 2}, 200, Grey, Off, {}},
+    {"EndsAtTheTopEdge", {0, -2, 2, 2}, 200, Grey, Off, {}},
+    {"ZeroWidth", {1, 1, 0, 2}, 200, Grey, Off, {}},
+    {"ZeroHeight", {1, 1, 2, 0}, 200, Grey, Off, {}},
+    {"NegativeWidth", {3, 1, -2, 2}, 200, Grey, Off, {}},
+    {"NegativeHeight", {1, 3, 2, -2}, 200, Grey, Off, {}},
 };
 
 class BlendTable : public testing::TestWithParam<std::tuple<Route, BlendCase>> {};
@@ -131,11 +135,12 @@ TEST_P(BlendTable, ClipsAndBlendsExactlyTheCoveredPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlendTable, testing::Combine(testing::ValuesIn(AllRoutes()), testing::ValuesIn(Cases)),
-    [](const testing::TestParamInfo<std::tuple<Route, BlendCase>>& info) {
-      return std::get<0>(info.param).Name() + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, BlendTable,
+                         testing::Combine(testing::ValuesIn(AllRoutes()), testing::ValuesIn(Cases)),
+                         [](const testing::TestParamInfo<std::tuple<Route, BlendCase>>& info) {
+                           return std::get<0>(info.param).Name() + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 class BlendExtremes : public testing::TestWithParam<Route> {};
 
@@ -143,8 +148,8 @@ class BlendExtremes : public testing::TestWithParam<Route> {};
 // changes exactly when it lies in [X, X + W) x [Y, Y + H) taken without
 // overflow, and ClipToSurface agrees.
 TEST_P(BlendExtremes, AnyArgumentsTouchOnlyTheCoveredPixels) {
-  const std::int32_t values[] = {INT_MIN, INT_MIN + 1, -7, -1, 0, 1, 3, SurfW - 1, SurfW,
-                                 SurfW + 1, INT_MAX - 1, INT_MAX};
+  const std::int32_t values[] = {INT_MIN, INT_MIN + 1, -7,    -1,        0,           1,
+                                 3,       SurfW - 1,   SurfW, SurfW + 1, INT_MAX - 1, INT_MAX};
   TABitmap surface;
   int failures = 0;
   for (const std::int32_t X : values) {
@@ -172,9 +177,9 @@ TEST_P(BlendExtremes, AnyArgumentsTouchOnlyTheCoveredPixels) {
             ADD_FAILURE() << "ClipToSurface says " << clipped << " for X " << X << " Y " << Y
                           << " W " << W << " H " << H;
           }
-          if (clipped && !(cx >= 0 && cy >= 0 && cw >= 1 && ch >= 1 && cw <= SurfW - cx &&
-                           ch <= SurfH - cy && rect.Contains(cx, cy) &&
-                           rect.Contains(cx + cw - 1, cy + ch - 1))) {
+          if (clipped &&
+              !(cx >= 0 && cy >= 0 && cw >= 1 && ch >= 1 && cw <= SurfW - cx && ch <= SurfH - cy &&
+                rect.Contains(cx, cy) && rect.Contains(cx + cw - 1, cy + ch - 1))) {
             ADD_FAILURE() << "clipped to " << cx << ", " << cy << ", " << cw << ", " << ch;
           }
         }
@@ -185,7 +190,9 @@ TEST_P(BlendExtremes, AnyArgumentsTouchOnlyTheCoveredPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRoutes, BlendExtremes, testing::ValuesIn(AllRoutes()),
-                         [](const testing::TestParamInfo<Route>& info) { return info.param.Name(); });
+                         [](const testing::TestParamInfo<Route>& info) {
+                           return info.param.Name();
+                         });
 
 TEST(ClipToSurface, NothingLiesOnAnEmptySurface) {
   for (const std::int32_t surfW : {0, -1, INT_MIN}) {

@@ -34,21 +34,25 @@ TEST(SurfaceFormat, Is32BitsFromTheStartAndAfterResizing) {
 
 // An 8-bit file: a 3 x 2 image over a four-colour palette.
 std::vector<std::uint8_t> Indexed8File() {
-  bmp_file::Spec spec{.Width = 3, .Height = 2, .BitsPerPixel = 8,
-                      .Palette = {0x000000, 0xFF0000, 0x00FF00, 0x102030}, .ColoursUsed = 4};
-  spec.Data = bmp_file::StoreRows({{1, 2, 3}, {3, 0, 1}});
-  return bmp_file::Build(spec);
+  bmp_file::Fields fields{.Width = 3,
+                          .Height = 2,
+                          .BitsPerPixel = 8,
+                          .Palette = {0x000000, 0xFF0000, 0x00FF00, 0x102030},
+                          .ColoursUsed = 4};
+  fields.Data = bmp_file::StoreRows({{1, 2, 3}, {3, 0, 1}});
+  return bmp_file::Build(fields);
 }
 
 // A 24-bit file with the same colours.
 std::vector<std::uint8_t> Rgb24File() {
-  bmp_file::Spec spec{.Width = 3, .Height = 2, .BitsPerPixel = 24};
-  spec.Data = bmp_file::StoreRows({{0, 0, 0xFF, 0, 0xFF, 0, 0x30, 0x20, 0x10},
-                                   {0x30, 0x20, 0x10, 0, 0, 0, 0, 0, 0xFF}});
-  return bmp_file::Build(spec);
+  bmp_file::Fields fields{.Width = 3, .Height = 2, .BitsPerPixel = 24};
+  fields.Data = bmp_file::StoreRows(
+      {{0, 0, 0xFF, 0, 0xFF, 0, 0x30, 0x20, 0x10}, {0x30, 0x20, 0x10, 0, 0, 0, 0, 0, 0xFF}});
+  return bmp_file::Build(fields);
 }
 
-const std::uint32_t ExpectedRgb[2][3] = {{0xFF0000, 0x00FF00, 0x102030}, {0x102030, 0x000000, 0xFF0000}};
+const std::uint32_t ExpectedRgb[2][3] = {{0xFF0000, 0x00FF00, 0x102030},
+                                         {0x102030, 0x000000, 0xFF0000}};
 
 void ExpectTheImageIn32Bits(const TABitmap& surface) {
   ASSERT_EQ(surface.GetPixelFormat(), PixelFormat::pf32bit);
@@ -87,7 +91,8 @@ TEST_P(SurfaceLoad, EndsIn32BitsAndBlends) {
   const LoadCase& c = GetParam();
   TABitmap surface;
   if (c.fromDisk) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
         ("kibra_surface_test_" + std::to_string(std::random_device{}()) + ".bmp");
     struct Remove {
       std::filesystem::path path;
@@ -111,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, SurfaceLoad,
                                          LoadCase{"Indexed8FromFile", Indexed8File, true},
                                          LoadCase{"Rgb24FromStream", Rgb24File, false},
                                          LoadCase{"Rgb24FromFile", Rgb24File, true}),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LoadCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(SurfaceLoad, ARefusedFileLeavesThe32BitImage) {
   TABitmap surface;
@@ -129,7 +136,8 @@ TEST(SurfaceAssign, TakesTheImageAndEndsIn32Bits) {
   for (const PixelFormat format : {PixelFormat::pf8bit, PixelFormat::pf24bit}) {
     SCOPED_TRACE(platform::BytesPerPixel(format) * 8);
     platform::TBitmap source;
-    std::istringstream stream(bmp_file::AsString(format == PixelFormat::pf8bit ? Indexed8File() : Rgb24File()));
+    std::istringstream stream(
+        bmp_file::AsString(format == PixelFormat::pf8bit ? Indexed8File() : Rgb24File()));
     source.LoadFromStream(stream);
     ASSERT_EQ(source.GetPixelFormat(), format);
     TABitmap surface;
@@ -172,15 +180,16 @@ TEST(SplitColor, GivesBlueGreenRedOfTheResolvedColour) {
     platform::Colour colour;
     std::uint8_t b, g, r;
   };
-  for (const Case c : {Case{platform::RGB(0, 255, 255), 255, 255, 0},
-                       Case{platform::RGB(0x12, 0x34, 0x56), 0x56, 0x34, 0x12},
-                       Case{0x7E000000 | platform::RGB(1, 2, 3), 3, 2, 1},
-                       Case{platform::clWindow, 0x5A, 250, 5},
-                       Case{platform::clWindowText, 0x5A, 247, 8}}) {
+  for (const Case c :
+       {Case{platform::RGB(0, 255, 255), 255, 255, 0},
+        Case{platform::RGB(0x12, 0x34, 0x56), 0x56, 0x34, 0x12},
+        Case{0x7E000000 | platform::RGB(1, 2, 3), 3, 2, 1}, Case{platform::clWindow, 0x5A, 250, 5},
+        Case{platform::clWindowText, 0x5A, 247, 8}}) {
     SCOPED_TRACE(c.colour);
     std::uint8_t b = 0, g = 0, r = 0;
     SplitColor(c.colour, b, g, r);
-    EXPECT_EQ(std::make_tuple(int{b}, int{g}, int{r}), std::make_tuple(int{c.b}, int{c.g}, int{c.r}));
+    EXPECT_EQ(std::make_tuple(int{b}, int{g}, int{r}),
+              std::make_tuple(int{c.b}, int{c.g}, int{c.r}));
   }
 }
 
