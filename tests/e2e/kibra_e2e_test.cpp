@@ -102,7 +102,7 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   return difference;
 }
 
-class KibraOnXvfb : public testing::Test {
+class e2eKibraOnXvfb : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
@@ -165,7 +165,7 @@ class KibraOnXvfb : public testing::Test {
   std::uint32_t started_ms_ = 0;
 };
 
-TEST_F(KibraOnXvfb, WindowHasItsPositionAndClientSize) {
+TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   // Before the first tick the title is "Form1"; the first tick may already
   // have come, so either is right.
@@ -181,7 +181,7 @@ TEST_F(KibraOnXvfb, WindowHasItsPositionAndClientSize) {
   EXPECT_EQ(rect->height, kWindow.height);
 }
 
-TEST_F(KibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
+TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(1, 10s);
   ASSERT_TRUE(first) << "the title never showed a generation; last title: "
@@ -206,7 +206,7 @@ TEST_F(KibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   EXPECT_LE(per_second, 20.0);
 }
 
-TEST_F(KibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
+TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
   display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
@@ -278,7 +278,7 @@ TEST_F(KibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
   EXPECT_GE(matching, 3);
 }
 
-TEST_F(KibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
+TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(3, 10s));
   display_->Focus(window_);
@@ -308,7 +308,7 @@ TEST_F(KibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
   EXPECT_GE(released->generation - held->generation, 8);
 }
 
-TEST_F(KibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {
+TEST_F(e2eKibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
   display_->RequestClose(window_);
@@ -318,7 +318,7 @@ TEST_F(KibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(status->code, 0) << status->Describe();
 }
 
-TEST(KibraWithoutDisplay, ExitsWithAnErrorMessage) {
+TEST(e2eKibraWithoutDisplay, ExitsWithAnErrorMessage) {
   std::map<std::string, std::string> env = CurrentEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
   std::optional<ChildProcess> program =

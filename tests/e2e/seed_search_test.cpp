@@ -11,7 +11,7 @@ constexpr std::uint64_t kSeedingDraws = 54'471;
 
 // The draws are made with the program's own generator, so the jump and the
 // search are checked against it rather than against themselves.
-TEST(SeedSearch, FindsTheOneSeedBehindTitleDrawsOfTheRealGenerator) {
+TEST(e2eSeedSearch, FindsTheOneSeedBehindTitleDrawsOfTheRealGenerator) {
   for (const std::uint32_t seed : {0u, 1u, 45'296'789u, kSeedsPerDay - 1}) {
     SCOPED_TRACE(seed);
     RandomState = seed;
