@@ -4,14 +4,25 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "life/random.h"
 #include "life/step.h"
+#include "life/step_paths.h"
 #include "tests/reference/reference_step.h"
 
 namespace {
 
 enum Start { FreshSoup = 0, Ash = 1 };
+
+// range(0): the start; range(1), where given: the step path.
+bool PreparePath(benchmark::State& state) {
+  if (state.range(1) >= 0 && !UseStepPath(static_cast<StepPath>(state.range(1)))) {
+    state.SkipWithError("step path not available on this processor");
+    return false;
+  }
+  return true;
+}
 
 void Prepare(int start) {
   std::memset(Cells, 0, sizeof(Cells));
@@ -26,11 +37,14 @@ void Prepare(int start) {
 }
 
 void Label(benchmark::State& state) {
-  state.SetLabel(state.range(0) == FreshSoup ? "fresh soup" : "ash after 2000");
+  std::string label = state.range(0) == FreshSoup ? "fresh soup" : "ash after 2000";
+  if (state.range(1) >= 0) label += std::string(", ") + StepPathName(static_cast<StepPath>(state.range(1)));
+  state.SetLabel(label);
   state.SetItemsProcessed(state.iterations() * CellCount);
 }
 
 void BM_CountPass(benchmark::State& state) {
+  if (!PreparePath(state)) return;
   Prepare(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     CountPass();
@@ -43,6 +57,7 @@ void BM_CountPass(benchmark::State& state) {
 // the next generation and NextCells is unchanged, so every later call sees
 // the same cells.
 void BM_DrawAndCommitPass(benchmark::State& state) {
+  if (!PreparePath(state)) return;
   Prepare(static_cast<int>(state.range(0)));
   CountPass();
   std::int64_t visits = 0;
@@ -55,6 +70,7 @@ void BM_DrawAndCommitPass(benchmark::State& state) {
 }
 
 void BM_Step(benchmark::State& state) {
+  if (!PreparePath(state)) return;
   Prepare(static_cast<int>(state.range(0)));
   static TGrid start;
   std::memcpy(start, Cells, sizeof(Cells));
@@ -82,9 +98,12 @@ void BM_ReferenceStep(benchmark::State& state) {
   Label(state);
 }
 
-BENCHMARK(BM_CountPass)->Arg(FreshSoup)->Arg(Ash);
-BENCHMARK(BM_DrawAndCommitPass)->Arg(FreshSoup)->Arg(Ash);
-BENCHMARK(BM_Step)->Arg(FreshSoup)->Arg(Ash);
-BENCHMARK(BM_ReferenceStep)->Arg(FreshSoup)->Arg(Ash);
+constexpr int Scalar = static_cast<int>(StepPath::Scalar);
+constexpr int Avx2 = static_cast<int>(StepPath::Avx2);
+BENCHMARK(BM_CountPass)->ArgsProduct({{FreshSoup, Ash}, benchmark::CreateDenseRange(Scalar, Avx2, 1)});
+BENCHMARK(BM_DrawAndCommitPass)
+    ->ArgsProduct({{FreshSoup, Ash}, benchmark::CreateDenseRange(Scalar, Avx2, 1)});
+BENCHMARK(BM_Step)->ArgsProduct({{FreshSoup, Ash}, benchmark::CreateDenseRange(Scalar, Avx2, 1)});
+BENCHMARK(BM_ReferenceStep)->ArgsProduct({{FreshSoup, Ash}, {-1}});
 
 }  // namespace

@@ -1,34 +1,82 @@
 #include "life/step.h"
 
+#include "life/step_impl.h"
+#include "life/step_paths.h"
+
 namespace {
 
-// 1 for a live cell, 0 otherwise; an Alive byte other than 1 is dead.
-inline unsigned LiveBit(const TCell& cell) { return cell.Alive == 1 ? 1u : 0u; }
+bool ProcessorHasAvx2() {
+#if defined(KIBRA_HAVE_AVX2_STEP)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
 
-// The live cells among rows row-1, row and row+1 of one column that lie on
-// the grid; with the centre left out when the column is the cell's own.
-inline unsigned ColumnTriple(const TCell* column, int row) {
-  unsigned n = LiveBit(column[row]);
-  if (row > 0) n += LiveBit(column[row - 1]);
-  if (row < MaxRow) n += LiveBit(column[row + 1]);
-  return n;
+StepKernels KernelsFor(StepPath path) {
+  switch (path) {
+    case StepPath::Scalar:
+      return ScalarStepKernels();
+    case StepPath::Vector:
+      return VectorStepKernels();
+    case StepPath::Avx2:
+#if defined(KIBRA_HAVE_AVX2_STEP)
+      return Avx2StepKernels();
+#else
+      break;
+#endif
+  }
+  return VectorStepKernels();
+}
+
+struct ActivePath {
+  StepPath path;
+  StepKernels kernels;
+};
+
+ActivePath& Active() {
+  static ActivePath active = [] {
+    const StepPath best = AvailableStepPaths().back();
+    return ActivePath{best, KernelsFor(best)};
+  }();
+  return active;
 }
 
 }  // namespace
 
-void CountPass() {
-  for (int col = 0; col <= MaxCol; ++col) {
-    const TCell* left = col > 0 ? Cells[col - 1] : nullptr;
-    const TCell* right = col < MaxCol ? Cells[col + 1] : nullptr;
-    TCell* here = Cells[col];
-    TCell* next = NextCells[col];
-    for (int row = 0; row <= MaxRow; ++row) {
-      const unsigned self = LiveBit(here[row]);
-      unsigned n = ColumnTriple(here, row) - self;
-      if (left != nullptr) n += ColumnTriple(left, row);
-      if (right != nullptr) n += ColumnTriple(right, row);
-      next[row].Alive = (n == 3 || (n == 2 && self == 1)) ? 1 : 0;
-      here[row].Neighbours = static_cast<std::uint8_t>(n);
+const char* StepPathName(StepPath path) {
+  switch (path) {
+    case StepPath::Scalar:
+      return "scalar";
+    case StepPath::Vector:
+      return "vector";
+    case StepPath::Avx2:
+      return "avx2";
+  }
+  return "unknown";
+}
+
+std::vector<StepPath> AvailableStepPaths() {
+  std::vector<StepPath> paths{StepPath::Scalar, StepPath::Vector};
+  if (ProcessorHasAvx2()) paths.push_back(StepPath::Avx2);
+  return paths;
+}
+
+StepPath ActiveStepPath() { return Active().path; }
+
+bool UseStepPath(StepPath path) {
+  for (StepPath available : AvailableStepPaths()) {
+    if (available == path) {
+      Active() = ActivePath{path, KernelsFor(path)};
+      return true;
     }
   }
+  return false;
 }
+
+const StepKernels& ActiveStepKernels() { return Active().kernels; }
+
+void CountPass() { ActiveStepKernels().CountPass(); }
+
+void LiveMaskAndCommit(std::uint32_t* mask) { ActiveStepKernels().LiveMaskAndCommit(mask); }

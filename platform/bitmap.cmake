@@ -1,0 +1,16 @@
+# The bitmap class, its canvas, and the BMP reader behind LoadFromFile and
+# LoadFromStream. No SDL here: the reader checks and decodes files itself.
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/palette.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_header.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bmp_rle.cpp
+)
+
+# life links platform_clock, which the platform's core is to define. Until it
+# does, the whole platform library stands in for it.
+if(NOT TARGET platform_clock)
+  add_library(platform_clock ALIAS platform)
+endif()

@@ -4,8 +4,15 @@
 // drawing handle that BitBlt copies from.
 //
 // Layout: row 0 is the top row; a row is width * bytes-per-pixel bytes with no
-// padding. 32 bits: blue, green, red, then a fourth byte that is never shown.
-// 24 bits: blue, green, red. 8 bits: one index into a 256-entry palette.
+// padding, and the rows follow one another with no gap, so row r starts
+// r * Stride() bytes after row 0. 32 bits: blue, green, red, then a fourth
+// byte that is never shown (0 wherever this class writes a pixel). 24 bits:
+// blue, green, red. 8 bits: one index into a 256-entry palette.
+//
+// Sizes: a bitmap is at most MaxBitmapSide pixels wide and high and holds at
+// most MaxBitmapPixels pixels; asking for more raises PlatformError and
+// changes nothing, so no size arithmetic can overflow and no absurd amount of
+// memory is ever requested.
 
 #include <array>
 #include <cstdint>
@@ -20,7 +27,29 @@ namespace platform {
 
 enum class PixelFormat { pf8bit, pf24bit, pf32bit };
 
-int BytesPerPixel(PixelFormat format);
+constexpr int BytesPerPixel(PixelFormat format) {
+  return format == PixelFormat::pf8bit ? 1 : format == PixelFormat::pf24bit ? 3 : 4;
+}
+
+inline constexpr std::int32_t MaxBitmapSide = 16384;
+inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
+
+// The codes that bitmap operations raise PlatformError with: the numbers of
+// the matching Windows system errors.
+namespace bitmap_error {
+inline constexpr int CannotOpen = 2;  // the file cannot be opened or read
+inline constexpr int OutOfMemory = 8;  // the pixels could not be allocated
+inline constexpr int InvalidImage = 13;  // the data is not a BMP image we accept
+inline constexpr int InvalidArgument = 87;  // a row or a size out of range
+}  // namespace bitmap_error
+
+// The RGB value a colour value stands for: a system colour (bit 31 set) is
+// resolved through GetSysColor by its low 8 bits; any other value is used as
+// it is, bits 24-31 cleared. The result always has bits 24-31 clear.
+inline Colour ResolveColour(Colour colour) {
+  const Colour rgb = IsSystemColour(colour) ? GetSysColor(colour & 0xFF) : colour;
+  return rgb & 0x00FFFFFF;
+}
 
 class TBitmap;
 
@@ -34,7 +63,8 @@ class TCanvas {
   TBrush Brush;
   // Fills the rectangle, clipped to the bitmap, with the brush colour
   // (system colours resolved first). Left and top inclusive, right and
-  // bottom exclusive.
+  // bottom exclusive; an empty or inverted rectangle fills nothing. In
+  // 8 bits the colour is the nearest one of the palette.
   void FillRect(const Rect& rect);
 
  private:
@@ -53,32 +83,46 @@ struct BitmapHandle {
 
 class TBitmap {
  public:
-  TBitmap();  // empty (0 x 0), 24 bits per pixel
+  TBitmap();  // empty (0 x 0), 24 bits per pixel, the default palette
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
   virtual ~TBitmap();
 
-  // Replaces the image, size and format with a copy of source's.
+  // Replaces the image, size, format and palette with a copy of source's.
   virtual void Assign(const TBitmap& source);
-  // Reads a BMP image. A file that cannot be read or is malformed raises
-  // PlatformError and leaves the bitmap as it was.
+  // Reads a BMP image (see platform/bmp_reader.h for what is accepted). A
+  // file that cannot be read or is malformed raises PlatformError and leaves
+  // the bitmap as it was. 1-, 4- and 8-bit images load as 8 bits with their
+  // palette, 24-bit images as 24 bits, 32-bit images as 32 bits.
   virtual void LoadFromFile(const std::string& fileName);
+  // Reads the image from the stream's current position and leaves the stream
+  // just after the image's pixel data.
   virtual void LoadFromStream(std::istream& stream);
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   // Changing the size keeps the pixel format and the pixels that still fit;
-  // new pixels are black. A negative size counts as 0.
+  // new pixels are zero bytes: black in 24 and 32 bits, palette index 0 in
+  // 8 bits. A negative size counts as 0. A size beyond the limits above
+  // raises PlatformError and changes nothing.
   void SetWidth(std::int32_t width);
   void SetHeight(std::int32_t height);
   PixelFormat GetPixelFormat() const { return format_; }
-  // Converts the existing pixels to the new format.
+  // Converts the existing pixels to the new format. To 8 bits, the palette
+  // becomes the default one and each pixel its nearest colour there.
   void SetPixelFormat(PixelFormat format);
 
   // The address of pixel row `row` (0 at the top). Raises PlatformError for
   // a row outside 0 to Height() - 1.
   std::uint8_t* ScanLine(std::int32_t row);
   const std::uint8_t* ScanLine(std::int32_t row) const;
+
+  // The address of row 0 without any check, for loops that have clipped
+  // their rows already (nullptr while the bitmap holds no pixels), and the
+  // bytes from one row to the next.
+  std::uint8_t* PixelData() { return pixels_.data(); }
+  const std::uint8_t* PixelData() const { return pixels_.data(); }
+  std::int32_t Stride() const { return width_ * BytesPerPixel(format_); }
 
   TCanvas& Canvas() { return canvas_; }
   BitmapHandle Handle() const;
@@ -88,6 +132,9 @@ class TBitmap {
 
  private:
   void Resize(std::int32_t width, std::int32_t height);
+  // Takes over a complete image; cannot fail.
+  void Adopt(std::int32_t width, std::int32_t height, PixelFormat format,
+             std::vector<std::uint8_t>&& pixels, const std::array<std::uint32_t, 256>& palette);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

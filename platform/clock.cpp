@@ -1,17 +1,13 @@
 #include "platform/clock.h"
 
-#include <chrono>
+#include "platform/application.h"
+#include "platform/host_clock.h"
 
 namespace platform {
 
 SystemTime GetSystemTime() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const auto sinceMidnight = now - floor<days>(now);
-  const hh_mm_ss<milliseconds> t{duration_cast<milliseconds>(sinceMidnight)};
-  return SystemTime{static_cast<int>(t.hours().count()), static_cast<int>(t.minutes().count()),
-                    static_cast<int>(t.seconds().count()),
-                    static_cast<int>(t.subseconds().count())};
+  ApplicationObject& application = Application();
+  return application.Initialized() ? application.GetBackend().Now() : HostUtcTimeOfDay();
 }
 
 }  // namespace platform

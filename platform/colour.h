@@ -23,7 +23,13 @@ constexpr Colour clWindow = SystemColourFlag | COLOR_WINDOW;
 constexpr bool IsSystemColour(Colour c) { return c < 0; }
 
 // The current RGB value of system colour `index` (0 to 255), as a colour
-// value with bits 24-31 clear.
+// value with bits 24-31 clear; from the backend in use, or from
+// DefaultSysColor when the application has none.
 Colour GetSysColor(int index);
+
+// A light desktop theme: white window (COLOR_WINDOW), black window text
+// (COLOR_WINDOWTEXT), grey faces and borders, blue highlight, for indices 0
+// to 30; black for every other index.
+Colour DefaultSysColor(int index);
 
 }  // namespace platform

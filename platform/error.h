@@ -9,8 +9,21 @@
 
 namespace platform {
 
+// The codes the backends raise. They are numbered like the Windows system
+// error codes of the same meaning, so that a box reads alike whatever the
+// backend.
+constexpr int ErrorAccessDenied = 5;       // the pointer position cannot be read
+constexpr int ErrorNotEnoughMemory = 8;    // an allocation failed
+constexpr int ErrorNotReady = 21;          // no backend, or no window yet
+constexpr int ErrorGenFailure = 31;        // a call of the windowing system failed
+constexpr int ErrorNotSupported = 50;      // no usable display or driver
+constexpr int ErrorInvalidParameter = 87;  // a malformed argument, e.g. a bitmap handle
+constexpr int ErrorAlreadyExists = 183;    // a second main window
+constexpr int ErrorInternalError = 1359;   // an exception that is not a platform error
+
 class PlatformError : public std::runtime_error {
  public:
+  // what() is SystemErrorMessage(code, text).
   PlatformError(int code, std::string text);
   int Code() const { return code_; }
   const std::string& Text() const { return text_; }
@@ -21,7 +34,7 @@ class PlatformError : public std::runtime_error {
 };
 
 // "System Error.  Code: <code>.\r\n<text>", with a full stop appended to the
-// text when its last character sorts above the full stop.
+// text when its last byte, read as unsigned, sorts above the full stop.
 std::string SystemErrorMessage(int code, std::string_view text);
 
 }  // namespace platform

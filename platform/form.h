@@ -13,12 +13,14 @@
 namespace platform {
 
 class TTimer;
+struct Session;
 
 class Form {
  public:
   // Creates the native window from the description through the application's
-  // backend. The creation handler is run by the application object, once,
-  // after the constructor and before any other event.
+  // backend; raises PlatformError when the application has none. The
+  // creation handler is run by the application object, once, after the
+  // constructor and before any other event.
   explicit Form(const WindowDescription& description);
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
@@ -34,7 +36,8 @@ class Form {
   std::int32_t ClientHeight() const { return description_.ClientHeight; }
   const WindowDescription& Description() const { return description_; }
 
-  // The title as narrow code-page-932 text.
+  // The title as narrow code-page-932 text; SetCaption hands every value to
+  // the window, byte for byte.
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view cp932);
 
@@ -52,6 +55,9 @@ class Form {
 
  private:
   friend class TTimer;
+  friend class ApplicationObject;
+  // Declared first so that the backend outlives the window.
+  std::shared_ptr<Session> session_;
   WindowDescription description_;
   std::string caption_;
   std::unique_ptr<NativeWindow> window_;
@@ -60,7 +66,9 @@ class Form {
 
 // A periodic timer owned by a form. Its ticks arrive through the message
 // loop, never while another handler runs. It starts once the owner's
-// creation handler has returned.
+// creation handler has returned, and runs while it is enabled with an
+// interval above 0; changing either re-arms it. It must not outlive its
+// owner.
 class TTimer {
  public:
   explicit TTimer(Form& owner);
@@ -82,6 +90,7 @@ class TTimer {
 
  private:
   void Rearm();
+  void Disarm();
   Form& owner_;
   int interval_ = 1000;
   bool enabled_ = true;

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxtst-dev
   xvfb xdotool x11-utils imagemagick xfonts-base
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -9,6 +9,7 @@
 
 #include "life/random.h"
 #include "life/step.h"
+#include "life/step_paths.h"
 #include "tests/life/grid_text.h"
 #include "tests/reference/reference_step.h"
 
@@ -20,7 +21,7 @@ struct Visit {
 };
 
 // Runs both steps from the current Cells for `generations` and compares.
-void CompareWithReference(int generations) {
+void CompareOnePath(int generations) {
   static TGrid refCells, refNext;
   std::memcpy(refCells, Cells, sizeof(Cells));
   std::memcpy(refNext, NextCells, sizeof(NextCells));
@@ -43,6 +44,34 @@ void CompareWithReference(int generations) {
         ASSERT_EQ(NextCells[c][r].Alive, refNext[c][r].Alive)
             << "NextCells " << c << "," << r << " in generation " << g;
   }
+}
+
+// The same start on every step path this processor can run.
+void CompareWithReference(int generations) {
+  static TGrid startCells, startNext;
+  std::memcpy(startCells, Cells, sizeof(Cells));
+  std::memcpy(startNext, NextCells, sizeof(NextCells));
+  const StepPath before = ActiveStepPath();
+  for (StepPath path : AvailableStepPaths()) {
+    SCOPED_TRACE(StepPathName(path));
+    ASSERT_TRUE(UseStepPath(path));
+    std::memcpy(Cells, startCells, sizeof(Cells));
+    std::memcpy(NextCells, startNext, sizeof(NextCells));
+    CompareOnePath(generations);
+  }
+  UseStepPath(before);
+}
+
+TEST(Differential, EveryPathIsAvailableOrRefused) {
+  const std::vector<StepPath> paths = AvailableStepPaths();
+  ASSERT_GE(paths.size(), 2u);
+  EXPECT_EQ(paths.front(), StepPath::Scalar);
+  EXPECT_EQ(ActiveStepPath(), paths.back()) << "the best path is chosen by default";
+#if defined(__x86_64__)
+  if (!__builtin_cpu_supports("avx2")) {
+    EXPECT_FALSE(UseStepPath(StepPath::Avx2));
+  }
+#endif
 }
 
 TEST(Differential, RandomSoups) {

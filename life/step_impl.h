@@ -1,0 +1,26 @@
+#pragma once
+// The entry points of each implementation of the step. Internal to the life
+// library.
+
+#include <cstdint>
+
+#include "life/grid.h"
+
+// One bit per cell, cell i (column-major) at bit i % 32 of word i / 32.
+constexpr int LiveMaskWords = CellCount / 32 + 1;
+
+struct StepKernels {
+  void (*CountPass)();
+  // Records the live cells of Cells into mask, then commits NextCells' Alive
+  // bytes into Cells.
+  void (*LiveMaskAndCommit)(std::uint32_t* mask);
+};
+
+StepKernels ScalarStepKernels();
+StepKernels VectorStepKernels();
+#if defined(KIBRA_HAVE_AVX2_STEP)
+StepKernels Avx2StepKernels();
+#endif
+
+// The kernels of the active path.
+const StepKernels& ActiveStepKernels();

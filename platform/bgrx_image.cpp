@@ -1,0 +1,112 @@
+#include "platform/bgrx_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/error.h"
+
+namespace platform {
+
+namespace {
+
+struct Span {
+  std::int64_t dest;
+  std::int64_t source;
+  std::int64_t length;
+};
+
+// Clips one axis: moves both starts forward past anything before 0 on either
+// side, then shortens the span to what both sides still hold.
+Span ClipAxis(std::int64_t dest, std::int64_t source, std::int64_t length, std::int64_t destSize,
+              std::int64_t sourceSize) {
+  if (dest < 0) {
+    source -= dest;
+    length += dest;
+    dest = 0;
+  }
+  if (source < 0) {
+    dest -= source;
+    length += source;
+    source = 0;
+  }
+  length = std::min({length, destSize - dest, sourceSize - source});
+  return Span{dest, source, std::max<std::int64_t>(length, 0)};
+}
+
+int SourceBytesPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::pf8bit:
+      return 1;
+    case PixelFormat::pf24bit:
+      return 3;
+    case PixelFormat::pf32bit:
+      return 4;
+  }
+  throw PlatformError(ErrorInvalidParameter, "Unknown pixel format");
+}
+
+void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  out[0] = blue;
+  out[1] = green;
+  out[2] = red;
+  out[3] = 0;
+}
+
+}  // namespace
+
+CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_t x, std::int32_t y,
+                    std::int32_t width, std::int32_t height, std::int32_t sourceWidth,
+                    std::int32_t sourceHeight, std::int32_t sourceX, std::int32_t sourceY) {
+  const Span across = ClipAxis(x, sourceX, width, destWidth, sourceWidth);
+  const Span down = ClipAxis(y, sourceY, height, destHeight, sourceHeight);
+  if (across.length == 0 || down.length == 0) return CopyRegion{};
+  return CopyRegion{
+      static_cast<std::int32_t>(across.dest),   static_cast<std::int32_t>(down.dest),
+      static_cast<std::int32_t>(across.source), static_cast<std::int32_t>(down.source),
+      static_cast<std::int32_t>(across.length), static_cast<std::int32_t>(down.length)};
+}
+
+BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  for (std::size_t i = 0; i < bytes_.size(); i += 4) {
+    PutBgr(&bytes_[i], static_cast<std::uint8_t>(background >> 16),
+           static_cast<std::uint8_t>(background >> 8), static_cast<std::uint8_t>(background));
+  }
+}
+
+CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, const BitmapHandle& source,
+                               std::int32_t sourceX, std::int32_t sourceY) {
+  if (source.Pixels == nullptr || source.Width <= 0 || source.Height <= 0) return CopyRegion{};
+  const int sourceBytes = SourceBytesPerPixel(source.Format);
+  if (static_cast<std::int64_t>(source.Stride) <
+      static_cast<std::int64_t>(source.Width) * sourceBytes) {
+    throw PlatformError(ErrorInvalidParameter, "The bitmap's rows are shorter than its width");
+  }
+  if (source.Format == PixelFormat::pf8bit && source.Palette == nullptr) {
+    throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
+  }
+
+  const CopyRegion region =
+      ClipCopy(width_, height_, x, y, width, height, source.Width, source.Height, sourceX, sourceY);
+  for (std::int32_t row = 0; row < region.Height; ++row) {
+    const std::uint8_t* in = source.Pixels +
+                             static_cast<std::size_t>(region.SourceY + row) * source.Stride +
+                             static_cast<std::size_t>(region.SourceX) * sourceBytes;
+    std::uint8_t* out = bytes_.data() + static_cast<std::size_t>(region.DestY + row) * Stride() +
+                        static_cast<std::size_t>(region.DestX) * 4;
+    for (std::int32_t column = 0; column < region.Width; ++column, in += sourceBytes, out += 4) {
+      if (source.Format == PixelFormat::pf8bit) {
+        const std::uint32_t rgb = (*source.Palette)[*in];
+        PutBgr(out, static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
+               static_cast<std::uint8_t>(rgb >> 16));
+      } else {
+        PutBgr(out, in[0], in[1], in[2]);
+      }
+    }
+  }
+  return region;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "surface/ABitmap.h"
+
+#include <algorithm>
+
+TABitmap::TABitmap() { Force32Bit(); }
+
+TABitmap::~TABitmap() = default;
+
+void TABitmap::Assign(const platform::TBitmap& source) {
+  platform::TBitmap::Assign(source);
+  Force32Bit();
+}
+
+void TABitmap::LoadFromFile(const std::string& fileName) {
+  platform::TBitmap::LoadFromFile(fileName);
+  Force32Bit();
+}
+
+void TABitmap::LoadFromStream(std::istream& stream) {
+  platform::TBitmap::LoadFromStream(stream);
+  Force32Bit();
+}
+
+void TABitmap::Force32Bit() { SetPixelFormat(platform::PixelFormat::pf32bit); }
+
+bool TABitmap::HasPixels() const { return Width() > 0; }
+
+void SplitColor(platform::Colour Colour, std::uint8_t& B, std::uint8_t& G, std::uint8_t& R) {
+  const platform::Colour rgb = platform::ResolveColour(Colour);
+  R = static_cast<std::uint8_t>(rgb);
+  G = static_cast<std::uint8_t>(rgb >> 8);
+  B = static_cast<std::uint8_t>(rgb >> 16);
+}
+
+bool ClipToSurface(std::int32_t& W, std::int32_t& H, std::int32_t& X, std::int32_t& Y,
+                   std::int32_t SurfW, std::int32_t SurfH) {
+  // The rectangle is [X, X + W) x [Y, Y + H); its far edges may lie beyond
+  // the int32 range, so they are taken in 64 bits. For a rectangle on the
+  // surface this is the plain clip: a negative X is cut back to 0 and W
+  // shortened by as much, then W is cut to end at the surface's edge.
+  const std::int64_t left = std::max<std::int64_t>(X, 0);
+  const std::int64_t top = std::max<std::int64_t>(Y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{X} + W, SurfW);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{Y} + H, SurfH);
+  if (left >= right || top >= bottom) return false;
+  X = static_cast<std::int32_t>(left);
+  Y = static_cast<std::int32_t>(top);
+  W = static_cast<std::int32_t>(right - left);
+  H = static_cast<std::int32_t>(bottom - top);
+  return true;
+}
+
+template <blend::RowBlender BlendRow>
+void TABitmap::BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+                            platform::Colour Colour, std::uint8_t Alpha) {
+  // The format check only matters if someone set another format through the
+  // base class: the rows are then not 4 bytes a pixel, so nothing is drawn.
+  if (!HasPixels() || GetPixelFormat() != platform::PixelFormat::pf32bit) return;
+  std::uint8_t B, G, R;
+  SplitColor(Colour, B, G, R);
+  const blend::Weights weights = blend::MakeWeights(B, G, R, 0, Alpha);
+  if (!ClipToSurface(W, H, X, Y, Width(), Height())) return;
+
+  // After the clip every row from Y to Y + H - 1 exists, so the row
+  // addresses come straight from the base and the stride (4 bytes a pixel).
+  const std::size_t stride = 4 * static_cast<std::size_t>(Width());
+  std::uint8_t* row =
+      PixelData() + static_cast<std::size_t>(Y) * stride + 4 * static_cast<std::size_t>(X);
+  for (std::int32_t r = 0; r < H; ++r, row += stride) BlendRow(row, W, weights);
+}
+
+void TABitmap::BlendRect(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
+                         platform::Colour Colour, std::uint8_t Alpha) {
+  BlendClipped<blend::BlenderFor(blend::FastestPath)>(X, Y, W, H, Colour, Alpha);
+}
+
+void TABitmap::BlendRectVia(blend::Path path, std::int32_t X, std::int32_t Y, std::int32_t W,
+                            std::int32_t H, platform::Colour Colour, std::uint8_t Alpha) {
+  switch (path) {
+#if KIBRA_BLEND_SSE2
+    case blend::Path::Sse2:
+      BlendClipped<blend::BlendRowSse2>(X, Y, W, H, Colour, Alpha);
+      return;
+#endif
+    case blend::Path::Portable:
+      BlendClipped<blend::BlendRowPortable>(X, Y, W, H, Colour, Alpha);
+      return;
+    default:
+      BlendClipped<blend::BlendRowReference>(X, Y, W, H, Colour, Alpha);
+      return;
+  }
+}

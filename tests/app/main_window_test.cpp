@@ -1,0 +1,306 @@
+// The real TForm1 driven through the in-memory platform: creation, ticks,
+// pointer painting, the space key, clicks, repaints and the error box.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/caption.h"
+#include "life/random.h"
+#include "life/step.h"
+#include "platform/application.h"
+#include "platform/memory_backend.h"
+#include "tests/life/grid_text.h"
+#include "tests/reference/reference_step.h"
+
+namespace {
+
+using platform::Application;
+using platform::MemoryBackend;
+using platform::Point;
+
+constexpr std::int32_t WindowLeft = 209;
+constexpr std::int32_t WindowTop = 113;
+constexpr std::uint32_t SeedAt032545678 = 12345678u;  // 03:25:45.678 UTC
+
+// The screen position that the pointer mapping takes to cell (col, row) for
+// the window at its start position.
+Point ScreenPointOfCell(int col, int row) {
+  return {WindowLeft + 4 + 2 * col, WindowTop + 24 + 2 * row};
+}
+
+// A pixel of a frame blended once onto black with the cell colour.
+std::uint8_t OnBlack(std::uint8_t neighbours) {
+  const unsigned alpha = (neighbours * 200u) % 256u;
+  return static_cast<std::uint8_t>((255u * alpha) >> 8);
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form1.reset();
+    BackBuffer.reset();
+    Generation = 0;
+    SkipTick = false;
+    ClearGrids();
+    RandomState = 0;
+    backend = &platform::UseMemoryBackend();
+    backend->SetTime({3, 25, 45, 678});
+    backend->SetCursorPos({0, 0});  // maps to a negative column: paints nothing
+    Application().SetTitle("[Kibra]");
+    Application().CreateForm(Form1);
+  }
+  void TearDown() override {
+    Form1.reset();
+    BackBuffer.reset();
+  }
+
+  void Tick() {
+    ASSERT_EQ(backend->FireTimers(), 1);
+    Application().ProcessMessages();
+  }
+  void Post(char key) {
+    backend->PostChar(key);
+    Application().ProcessMessages();
+  }
+  void Paint() {
+    backend->PostPaint();
+    Application().ProcessMessages();
+  }
+  void Click() {
+    backend->PostMouseDown({17, 23});  // the event's own coordinates are not used
+    Application().ProcessMessages();
+  }
+  // An empty board to place patterns on, keeping the generator as created.
+  void EmptyBoard() { std::memset(Cells, 0, sizeof(Cells)); }
+
+  MemoryBackend* backend = nullptr;
+};
+
+TEST_F(MainWindow, CreationSeedsTheGridAndShowsBlack) {
+  EXPECT_EQ(backend->ApplicationTitle(), "[Kibra]");
+  EXPECT_EQ(backend->WindowTitles(), std::vector<std::string>{"Form1"});
+  EXPECT_EQ(Form1->Left(), WindowLeft);
+  EXPECT_EQ(Form1->Top(), WindowTop);
+  EXPECT_EQ(Form1->Width(), 540 + MemoryBackend::FrameLeft + MemoryBackend::FrameRight);
+  EXPECT_EQ(Form1->Height(), 400 + MemoryBackend::FrameTop + MemoryBackend::FrameBottom);
+  EXPECT_TRUE(Form1->KeyPreview);
+  ASSERT_NE(BackBuffer, nullptr);
+  EXPECT_EQ(BackBuffer->Width(), Form1->Width());
+  EXPECT_EQ(BackBuffer->Height(), Form1->Height());
+  EXPECT_EQ(BackBuffer->GetPixelFormat(), platform::PixelFormat::pf32bit);
+  EXPECT_EQ(Generation, 0);
+  ASSERT_EQ(backend->RunningTimers().size(), 1u);
+  EXPECT_EQ(backend->RunningTimers()[0].IntervalMs, 100);
+
+  // Seeded from the clock's milliseconds of the day, column by column.
+  RandomState = SeedAt032545678;
+  for (int c = 0; c <= MaxCol; ++c) {
+    for (int r = 0; r <= MaxRow; ++r) {
+      ASSERT_EQ(Cells[c][r].Alive, RandomBelow(2)) << c << "," << r;
+      ASSERT_EQ(Cells[c][r].Neighbours, 0) << c << "," << r;
+    }
+  }
+
+  // Every count is still 0, so a repaint blends every live cell invisibly.
+  Paint();
+  ASSERT_EQ(backend->Frames().size(), 1u);
+  const platform::CopiedFrame& frame = backend->Frames().back();
+  EXPECT_EQ(frame.Width, 540);
+  EXPECT_EQ(frame.Height, 400);
+  for (std::uint8_t byte : frame.Pixels) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(backend->WindowTitles().size(), 1u);
+}
+
+TEST_F(MainWindow, FirstTickShowsTheSoupShadedByItsCounts) {
+  static TGrid before, next;
+  std::memcpy(before, Cells, sizeof(Cells));
+  const std::uint32_t stateAfterSeed = RandomState;
+  Tick();
+
+  // The plain step from the same cells gives the counts to expect.
+  ReferenceCountPass(before, next);
+  std::int32_t live = 0;
+  std::vector<std::uint8_t> expected(540 * 400 * 4, 0);
+  ReferenceDrawAndCommitPass(before, next, [&](int c, int r, std::uint8_t n) {
+    ++live;
+    for (int y = 2 * r; y < 2 * r + 2; ++y) {
+      for (int x = 2 * c; x < 2 * c + 2; ++x) {
+        if (x >= 540 || y >= 400) continue;  // the last column and row lie outside
+        std::uint8_t* p = &expected[(static_cast<std::size_t>(y) * 540 + x) * 4];
+        p[0] = OnBlack(n);  // blue
+        p[1] = OnBlack(n);  // green
+        p[2] = 0;           // red
+      }
+    }
+  });
+  EXPECT_EQ(std::memcmp(Cells, before, sizeof(Cells)), 0) << "the grid did not step as expected";
+  EXPECT_EQ(Generation, 1);
+
+  RandomState = stateAfterSeed;
+  const std::string title = ComposeCaption(live, 1);
+  ASSERT_EQ(backend->WindowTitles().size(), 2u);
+  EXPECT_EQ(backend->WindowTitles().back(), title);
+
+  ASSERT_EQ(backend->Frames().size(), 1u);
+  const std::vector<std::uint8_t>& got = backend->Frames().back().Pixels;
+  ASSERT_EQ(got.size(), expected.size());
+  int wrong = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (i % 4 == 3) continue;  // the fourth byte is never shown
+    if (got[i] != expected[i] && ++wrong <= 5) {
+      ADD_FAILURE() << "pixel " << (i / 4) % 540 << "," << (i / 4) / 540 << " byte " << i % 4
+                    << ": " << int(got[i]) << " instead of " << int(expected[i]);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(MainWindow, PointerPaintsBeforeTheCountOfTheSameTick) {
+  EmptyBoard();
+  PlacePattern(50, 50, {"OO"});
+  backend->SetCursorPos(ScreenPointOfCell(52, 50));
+  Tick();
+  // The painted cell completed a line of three, which turned.
+  EXPECT_EQ(GridWindow(50, 49, 3, 3), Lines({".O.", ".O.", ".O."}));
+  // It was counted and drawn in that same tick: three live cells visited.
+  EXPECT_EQ(backend->WindowTitles().back().substr(CaptionScorePrefix.size(), 3), "3p]");
+  EXPECT_EQ(Cells[51][50].Neighbours, 2);
+}
+
+TEST_F(MainWindow, PointerReadsColumnFromTheFirstReadingAndRowFromTheSecond) {
+  EmptyBoard();
+  backend->QueueCursorPos(ScreenPointOfCell(30, 0));   // only its X is used
+  backend->QueueCursorPos(ScreenPointOfCell(199, 40)); // only its Y is used
+  Click();
+  EXPECT_EQ(backend->CursorReads(), 2);
+  EXPECT_EQ(LiveCellsInGrid(), 1);
+  EXPECT_TRUE(IsLive(Cells[30][40]));
+}
+
+TEST_F(MainWindow, PointerFollowsTheWindowAndStaysInsideTheBounds) {
+  struct Case {
+    const char* what;
+    Point window;
+    Point pointer;
+    bool paints;
+    int col, row;
+  };
+  const Case cases[] = {
+      {"start position", {WindowLeft, WindowTop}, ScreenPointOfCell(7, 9), true, 7, 9},
+      {"after a drag", {600, 20}, {600 + 4 + 2 * 7, 20 + 24 + 2 * 9}, true, 7, 9},
+      {"last column", {WindowLeft, WindowTop}, ScreenPointOfCell(MaxCol, 5), false, 0, 0},
+      {"last row", {WindowLeft, WindowTop}, ScreenPointOfCell(5, MaxRow), false, 0, 0},
+      {"left of the grid", {WindowLeft, WindowTop}, ScreenPointOfCell(-1, 5), false, 0, 0},
+      {"above the grid", {WindowLeft, WindowTop}, ScreenPointOfCell(5, -1), false, 0, 0},
+      {"far off screen", {WindowLeft, WindowTop}, {-2147483647 - 1, 2147483647}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyBoard();
+    backend->MoveMainWindow(c.window);
+    backend->SetCursorPos(c.pointer);
+    Click();
+    EXPECT_EQ(LiveCellsInGrid(), c.paints ? 1 : 0);
+    if (c.paints) EXPECT_TRUE(IsLive(Cells[c.col][c.row]));
+  }
+}
+
+TEST_F(MainWindow, SpaceHoldsBackOneTickButThePointerStillPaints) {
+  Tick();
+  const std::size_t titles = backend->WindowTitles().size();
+  const std::size_t frames = backend->Frames().size();
+  const std::uint32_t state = RandomState;
+  static TGrid held;
+
+  EmptyBoard();
+  backend->SetCursorPos(ScreenPointOfCell(100, 100));
+  Post('x');  // any other key is ignored
+  Post(' ');
+  Post(' ');  // two presses before one tick still hold back one tick
+  std::memcpy(held, Cells, sizeof(Cells));
+  Tick();
+  EXPECT_TRUE(IsLive(Cells[100][100])) << "the skipped tick still paints";
+  EXPECT_EQ(LiveCellsInGrid(), 1) << "the skipped tick does not step";
+  EXPECT_EQ(Generation, 1);
+  EXPECT_EQ(backend->WindowTitles().size(), titles);
+  EXPECT_EQ(backend->Frames().size(), frames);
+  EXPECT_EQ(RandomState, state) << "the skipped tick draws no random number";
+
+  Tick();
+  EXPECT_EQ(Generation, 2);
+  EXPECT_EQ(backend->WindowTitles().size(), titles + 1);
+  EXPECT_EQ(backend->Frames().size(), frames + 1);
+  Tick();
+  EXPECT_EQ(Generation, 3);
+}
+
+TEST_F(MainWindow, ClickSetsTheCellAtOnceAndShowsItFromTheNextTick) {
+  EmptyBoard();
+  backend->SetCursorPos(ScreenPointOfCell(10, 10));
+  const std::size_t frames = backend->Frames().size();
+  Click();
+  EXPECT_TRUE(IsLive(Cells[10][10]));
+  EXPECT_EQ(backend->Frames().size(), frames) << "a click redraws nothing";
+
+  backend->SetCursorPos({0, 0});
+  Tick();
+  // Alone, it is counted with 0 neighbours, drawn invisibly, and dies.
+  EXPECT_EQ(Cells[10][10].Neighbours, 0);
+  EXPECT_EQ(LiveCellsInGrid(), 0);
+  EXPECT_EQ(backend->WindowTitles().back().substr(CaptionScorePrefix.size(), 3), "1p]");
+  for (std::uint8_t byte : backend->Frames().back().Pixels) ASSERT_EQ(byte, 0);
+}
+
+TEST_F(MainWindow, RepaintBlendsAgainOverTheLastFrame) {
+  EmptyBoard();
+  PlacePattern(20, 20, {"OO", "OO"});  // a block: every cell counts 3
+  Tick();
+  const std::uint8_t alpha = 88;
+  unsigned expected = (255u * alpha) >> 8;
+  const auto blueAt = [&](int x, int y) {
+    return backend->Frames().back().Pixels[(static_cast<std::size_t>(y) * 540 + x) * 4];
+  };
+  EXPECT_EQ(blueAt(40, 40), expected);
+  const std::size_t titles = backend->WindowTitles().size();
+  for (int repaint = 0; repaint < 3; ++repaint) {
+    SCOPED_TRACE(repaint);
+    Paint();
+    expected = (expected * (256u - alpha) + 255u * alpha) >> 8;
+    EXPECT_EQ(blueAt(40, 40), expected);
+    EXPECT_EQ(blueAt(43, 43), expected);
+    EXPECT_EQ(blueAt(44, 44), 0) << "outside the block";
+  }
+  EXPECT_EQ(Generation, 1);
+  EXPECT_EQ(backend->WindowTitles().size(), titles);
+  // The next tick clears and draws the block once again.
+  Tick();
+  EXPECT_EQ(blueAt(40, 40), (255u * alpha) >> 8);
+}
+
+TEST_F(MainWindow, FailingPointerShowsTheErrorBoxAndTicksGoOn) {
+  Tick();
+  static TGrid before;
+  std::memcpy(before, Cells, sizeof(Cells));
+  const std::size_t titles = backend->WindowTitles().size();
+  backend->FailCursorReads(5, "Access is denied", 2);
+  Tick();   // fails
+  Click();  // fails
+  ASSERT_EQ(backend->ErrorBoxes().size(), 2u);
+  EXPECT_EQ(backend->ErrorBoxes()[0].Title, "[Kibra]");
+  EXPECT_EQ(backend->ErrorBoxes()[0].Text, "System Error.  Code: 5.\r\nAccess is denied.");
+  EXPECT_EQ(Generation, 1);
+  EXPECT_EQ(backend->WindowTitles().size(), titles);
+  EXPECT_EQ(std::memcmp(Cells, before, sizeof(Cells)), 0);
+  ASSERT_EQ(backend->RunningTimers().size(), 1u) << "the timer keeps running";
+
+  Tick();
+  EXPECT_EQ(Generation, 2);
+  EXPECT_EQ(backend->WindowTitles().size(), titles + 1);
+  EXPECT_EQ(backend->ErrorBoxes().size(), 2u);
+}
+
+}  // namespace

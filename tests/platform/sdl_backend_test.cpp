@@ -1,0 +1,187 @@
+// The SDL backend on SDL's dummy video driver, which needs no display: the
+// window is real to SDL (surface, events, timers) but shows nowhere.
+
+#include "platform/sdl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/memory_backend.h"
+#include "platform/services.h"
+
+namespace platform {
+namespace {
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+constexpr SdlBackendOptions Headless{.AllowHeadless = true};
+
+WindowDescription MainWindowDescription() {
+  WindowDescription description;
+  description.Left = 209;
+  description.Top = 113;
+  description.Border = BorderStyle::bsDialog;
+  description.Caption = "\x83\x58\x83\x52\x83\x41";  // スコア
+  description.ClientWidth = 540;
+  description.ClientHeight = 400;
+  description.Color = clBlack;
+  return description;
+}
+
+// Waits for the next event of `kind`, passing over others; SDL's signal
+// handler or tick thread is what produces it, so it comes.
+Event NextOfKind(Backend& backend, Event::Kind kind) {
+  while (true) {
+    const Event event = backend.WaitEvent();
+    if (event.What == kind) return event;
+  }
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+};
+
+TEST_F(SdlBackendTest, RefusesADriverThatShowsNothingUnlessAllowed) {
+  try {
+    SdlBackend backend;
+    ADD_FAILURE() << "started on " << backend.VideoDriver();
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.Code(), ErrorNotSupported);
+    EXPECT_NE(error.Text().find("'dummy' video driver, which shows nothing"), std::string::npos)
+        << error.Text();
+  }
+  EXPECT_EQ(SdlBackend(Headless).VideoDriver(), "dummy");
+}
+
+TEST_F(SdlBackendTest, WithoutADisplayRefusesToStartWithAClearMessage) {
+  const ScopedEnv noDriver("SDL_VIDEODRIVER", nullptr);
+  const ScopedEnv noDisplay("DISPLAY", nullptr);
+  const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  try {
+    SdlBackend backend;
+    ADD_FAILURE() << "started on " << backend.VideoDriver();
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.Code(), ErrorNotSupported);
+    EXPECT_NE(error.Text().find("kibra needs an X11 display"), std::string::npos) << error.Text();
+  }
+}
+
+TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
+  SdlBackend backend(Headless);
+  std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  // The dummy driver has no frame, so the outer rectangle is the client's.
+  EXPECT_EQ(window->OuterRect(), (Rect{209, 113, 749, 513}));
+  EXPECT_EQ(backend.CaptureClient(), std::vector<std::uint8_t>(540 * 400 * 4, 0));
+
+  // A frame larger than the client area, with a fourth byte that must not show.
+  const std::int32_t width = 600;
+  const std::int32_t height = 450;
+  std::vector<std::uint8_t> frame;
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      frame.insert(frame.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                 static_cast<std::uint8_t>(x ^ y), 0xAB});
+    }
+  }
+  BitBlt(*window, 0, 0, width, height,
+         BitmapHandle{frame.data(), width, height, 4 * width, PixelFormat::pf32bit, nullptr}, 0, 0,
+         RasterOp::SRCCOPY);
+  std::vector<std::uint8_t> expected;
+  for (std::int32_t y = 0; y < 400; ++y) {
+    for (std::int32_t x = 0; x < 540; ++x) {
+      expected.insert(expected.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                       static_cast<std::uint8_t>(x ^ y), 0});
+    }
+  }
+  EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not show the frame";
+
+  window->SetTitle("[\x83\x58\x83\x52\x83\x41:12p]");
+  EXPECT_THROW(backend.CreateMainWindow(MainWindowDescription()), PlatformError);
+
+  // SDL turns a termination signal into its quit event: the close of the window.
+  std::raise(SIGTERM);
+  NextOfKind(backend, Event::Kind::Close);
+  window.reset();
+  EXPECT_THROW(backend.CaptureClient(), PlatformError);
+}
+
+TEST_F(SdlBackendTest, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
+  SdlBackend backend(Headless);
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const int id = backend.StartTimer(1);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  backend.StopTimer(id);
+  // Nothing of the stopped timer is delivered: a tick already queued is dropped.
+  while (const std::optional<Event> event = backend.PollEvent()) {
+    EXPECT_NE(event->What, Event::Kind::Timer);
+  }
+}
+
+// The whole loop: creation, ticks through the message loop, an error box
+// (written to standard error, as no box can be shown) and the close.
+class CountingForm : public Form {
+ public:
+  CountingForm() : Form(MainWindowDescription()), Timer1(*this) {
+    Timer1.SetInterval(1);
+    OnCreate = [this] { created = true; };
+    Timer1.OnTimer = [this] {
+      ++ticks;
+      if (ticks == 1) GetCursorPos();  // cannot be read on the dummy driver
+      if (ticks == 3) std::raise(SIGTERM);
+    };
+  }
+  TTimer Timer1;
+  bool created = false;
+  int ticks = 0;
+};
+
+TEST_F(SdlBackendTest, RunsTheMessageLoopUntilTheWindowCloses) {
+  Application().Initialize(std::make_unique<SdlBackend>(Headless));
+  Application().SetTitle("[Kibra]");
+  std::unique_ptr<CountingForm> form;
+  testing::internal::CaptureStderr();
+  Application().CreateForm(form);
+  Application().Run();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(form->created);
+  EXPECT_EQ(form->ticks, 3);
+  EXPECT_EQ(errors.find("[Kibra]: System Error.  Code: 50.\n"), 0u) << errors;
+  form.reset();
+  UseMemoryBackend();  // the application lets go of SDL, which shuts down
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,132 @@
+// Every blend path of the build gives the same bytes as the scalar reference:
+// exhaustively for one lane's inputs, and through BlendRect on random
+// rectangles over random surfaces.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "surface/ABitmap.h"
+#include "surface/blend_row.h"
+
+namespace {
+
+std::vector<blend::Path> FastPaths() {
+  std::vector<blend::Path> paths;
+  for (const blend::Path path : blend::AvailablePaths()) {
+    if (path != blend::Path::Reference) paths.push_back(path);
+  }
+  return paths;
+}
+
+class BlendPath : public testing::TestWithParam<blend::Path> {};
+
+// 256 pixels whose bytes run through all 256 values in each of the four
+// lanes, blended with every colour byte and every alpha: every (old, new,
+// alpha) triple of every lane. The colour's four bytes differ, so a lane
+// mixed up with another shows.
+TEST_P(BlendPath, MatchesTheReferenceForEveryByteAndAlpha) {
+  const blend::RowBlender blendRow = blend::BlenderFor(GetParam());
+  std::vector<std::uint8_t> start(4 * 256);
+  for (int i = 0; i < 256; ++i) {
+    for (int lane = 0; lane < 4; ++lane)
+      start[4 * i + lane] = static_cast<std::uint8_t>(i + 67 * lane);
+  }
+  std::vector<std::uint8_t> fast(start.size()), reference(start.size());
+  int mismatches = 0;
+  for (int colour = 0; colour < 256 && mismatches == 0; ++colour) {
+    for (int alpha = 0; alpha < 256; ++alpha) {
+      const auto c = [&](int lane) { return static_cast<std::uint8_t>(colour + 101 * lane); };
+      const blend::Weights weights =
+          blend::MakeWeights(c(0), c(1), c(2), c(3), static_cast<std::uint8_t>(alpha));
+      fast = start;
+      reference = start;
+      blendRow(fast.data(), 256, weights);
+      blend::BlendRowReference(reference.data(), 256, weights);
+      if (fast != reference && ++mismatches <= 3) {
+        ADD_FAILURE() << "colour byte " << colour << ", alpha " << alpha;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Runs of every length from 1 to 41 pixels at every start within a row leave
+// the pixels around them alone and blend those in them as the reference does.
+TEST_P(BlendPath, MatchesTheReferenceForEveryRunLength) {
+  const blend::RowBlender blendRow = blend::BlenderFor(GetParam());
+  std::mt19937 random(20240611);
+  constexpr int RowPixels = 48;
+  std::vector<std::uint8_t> start(4 * RowPixels);
+  for (auto& byte : start) byte = static_cast<std::uint8_t>(random());
+  const blend::Weights weights = blend::MakeWeights(0, 255, 255, 0, 200);
+  for (int count = 1; count <= 41; ++count) {
+    for (int first = 0; first + count <= RowPixels; ++first) {
+      std::vector<std::uint8_t> fast = start, reference = start;
+      blendRow(fast.data() + 4 * first, count, weights);
+      blend::BlendRowReference(reference.data() + 4 * first, count, weights);
+      ASSERT_EQ(fast, reference) << count << " pixels from pixel " << first;
+    }
+  }
+}
+
+// Random surfaces, rectangles, colours and opacities, with now and then an
+// extreme coordinate: the surface after BlendRectVia equals the surface
+// after the reference, byte for byte.
+TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
+  std::mt19937 random(0x6B696272);
+  const auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const auto coordinate = [&]() -> std::int32_t {
+    switch (between(0, 15)) {
+      case 0:
+        return INT_MIN;
+      case 1:
+        return INT_MAX;
+      case 2:
+        return between(INT_MIN, INT_MAX);
+      default:
+        return between(-12, 24);
+    }
+  };
+  TABitmap fast, reference;
+  for (int trial = 0; trial < 20000; ++trial) {
+    reference.SetWidth(between(0, 13));
+    reference.SetHeight(between(0, 7));
+    for (int y = 0; y < reference.Height(); ++y) {
+      for (int i = 0; i < 4 * reference.Width(); ++i)
+        reference.ScanLine(y)[i] = static_cast<std::uint8_t>(random());
+    }
+    fast.Assign(reference);
+    const std::int32_t X = coordinate(), Y = coordinate(), W = coordinate(), H = coordinate();
+    // A plain colour with random bits 24-30, which must be ignored.
+    const platform::Colour colour = static_cast<platform::Colour>(random() & 0x7FFFFFFF);
+    const auto alpha = static_cast<std::uint8_t>(between(0, 255));
+    fast.BlendRectVia(GetParam(), X, Y, W, H, colour, alpha);
+    reference.BlendRectVia(blend::Path::Reference, X, Y, W, H, colour, alpha);
+    const platform::BitmapHandle a = fast.Handle(), b = reference.Handle();
+    const std::size_t bytes = static_cast<std::size_t>(a.Stride) * a.Height;
+    ASSERT_TRUE(bytes == 0 || std::equal(a.Pixels, a.Pixels + bytes, b.Pixels))
+        << "trial " << trial << ": " << reference.Width() << " x " << reference.Height()
+        << " surface, X " << X << " Y " << Y << " W " << W << " H " << H << ", colour " << colour
+        << ", alpha " << int{alpha};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FastPaths, BlendPath, testing::ValuesIn(FastPaths()),
+                         [](const testing::TestParamInfo<blend::Path>& info) {
+                           return blend::PathName(info.param);
+                         });
+
+TEST(BlendPaths, TheFastestPathIsAvailable) {
+  const auto paths = blend::AvailablePaths();
+  EXPECT_NE(std::find(paths.begin(), paths.end(), blend::FastestPath), paths.end());
+#if defined(__x86_64__)
+  EXPECT_EQ(blend::FastestPath, blend::Path::Sse2);
+#endif
+}
+
+}  // namespace
