@@ -136,17 +136,3 @@ void BM_MemsetFrame(benchmark::State& state) {
 BENCHMARK(BM_MemsetFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Link stand-ins for the two functions of the platform's application half
-// that the bitmap code refers to, until that half is linked here. Weak, so
-// the platform's own definitions win wherever they are linked; the benchmark
-// raises no error and uses no system colour.
-
-namespace platform {
-
-__attribute__((weak)) PlatformError::PlatformError(int code, std::string text)
-    : std::runtime_error(text), code_(code), text_(std::move(text)) {}
-
-__attribute__((weak)) Colour GetSysColor(int) { return 0; }
-
-}  // namespace platform

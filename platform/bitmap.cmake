@@ -9,8 +9,3 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bmp_rle.cpp
 )
 
-# life links platform_clock, which the platform's core is to define. Until it
-# does, the whole platform library stands in for it.
-if(NOT TARGET platform_clock)
-  add_library(platform_clock ALIAS platform)
-endif()

@@ -205,7 +205,9 @@ TEST_F(MainWindow, PointerFollowsTheWindowAndStaysInsideTheBounds) {
     backend->SetCursorPos(c.pointer);
     Click();
     EXPECT_EQ(LiveCellsInGrid(), c.paints ? 1 : 0);
-    if (c.paints) EXPECT_TRUE(IsLive(Cells[c.col][c.row]));
+    if (c.paints) {
+      EXPECT_TRUE(IsLive(Cells[c.col][c.row]));
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 // TCanvas::FillRect: clipping to the bitmap, the bytes it writes in each
 // format, and the resolution of system colours.
 //
-// The system colours here come from the stand-in GetSysColor of
-// platform_stand_ins.cpp: index i is RGB(i, 255 - i, 0x5A).
+// The system colours here are the made-up ones of made_up_system_colours.cpp:
+// index i is RGB(i, 255 - i, 0x5A).
 
 #include <gtest/gtest.h>
 

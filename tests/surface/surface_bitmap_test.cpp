@@ -2,7 +2,7 @@
 // Assign and both loads, whatever the source's format; colours split after
 // resolution; nothing drawn on a surface without pixels.
 //
-// System colours come from the stand-in GetSysColor of the bitmap tests:
+// System colours are the made-up ones of the bitmap tests:
 // index i is RGB(i, 255 - i, 0x5A).
 
 #include <gtest/gtest.h>
