@@ -1,6 +1,7 @@
 #include "tests/e2e/child_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <thread>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -36,7 +35,8 @@ void WriteRaw(int fd, const char* a, const char* b) {
 }  // namespace
 
 std::string ExitStatus::Describe() const {
-  return exited ? "exit status " + std::to_string(code) : "killed by signal " + std::to_string(code);
+  return exited ? "exit status " + std::to_string(code)
+                : "killed by signal " + std::to_string(code);
 }
 
 std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,

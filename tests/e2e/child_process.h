@@ -59,7 +59,8 @@ class ChildProcess {
   void Stop();
 
  private:
-  ChildProcess(pid_t pid, std::string output_path) : pid_(pid), output_path_(std::move(output_path)) {}
+  ChildProcess(pid_t pid, std::string output_path)
+      : pid_(pid), output_path_(std::move(output_path)) {}
   bool Reap(bool block);
 
   pid_t pid_ = -1;  // -1 once reaped or moved from

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/life_model.h"
@@ -159,6 +162,8 @@ class e2eKibraOnXvfb : public testing::Test {
     return snapshot;
   }
 
+  void CheckFramesOfOneRun(int& frames_showing_painting);
+
   std::unique_ptr<VirtualDisplay> display_;
   std::optional<ChildProcess> program_;  // declared after the display: it ends first
   Window window_ = 0;
@@ -206,24 +211,27 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   EXPECT_LE(per_second, 20.0);
 }
 
-TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
-  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+// One run of the program, the pointer painting kPaintedCell from the first
+// tick: six paused readings, the seed recovered from their titles, and every
+// frame held against the replay. Counts the frames in which the painting
+// shows, i.e. the replay without it differs.
+void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
+  frames_showing_painting = 0;
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
-  ASSERT_TRUE(first) << "no tick title; last title: " << display_->Title(window_).value_or("<none>");
+  ASSERT_TRUE(first) << "no tick title; last title: "
+                     << display_->Title(window_).value_or("<none>");
   // The first tick comes after the seed was taken.
   const std::uint32_t seeded_by_ms = UtcMillisecondsOfDay();
 
-  // Several readings at different generations: each title's draw narrows
-  // the seed by a factor of 60.
+  // Each title's draw narrows the seed down by a factor of 60.
   std::vector<Snapshot> snapshots;
   for (int attempt = 0; attempt < 20 && snapshots.size() < 6; ++attempt) {
     std::this_thread::sleep_for(300ms);
     Snapshot snapshot = TakeSnapshot();
     ASSERT_TRUE(snapshot.caption) << display_->Title(window_).value_or("<none>");
     ASSERT_TRUE(snapshot.frame) << "could not grab the client area";
-    if (snapshots.empty() ||
-        snapshot.caption->generation != snapshots.back().caption->generation) {
+    if (snapshots.empty() || snapshot.caption->generation != snapshots.back().caption->generation) {
       snapshots.push_back(std::move(snapshot));
     }
   }
@@ -231,8 +239,8 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
 
   std::vector<SeenDraw> draws;
   for (const Snapshot& s : snapshots) {
-    draws.push_back({kSeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60,
-                     s.caption->draw});
+    draws.push_back(
+        {kSeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
   }
   const auto search_start = SteadyClock::now();
   const std::vector<std::uint32_t> seeds = SeedsGiving(draws, kMillisecondsPerDay);
@@ -241,6 +249,7 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
   std::cout << "searched " << kMillisecondsPerDay << " seeds in " << search_seconds << " s\n";
   ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
   const std::uint32_t seed = seeds.front();
+  SCOPED_TRACE("seed " + std::to_string(seed));
   std::cout << "seed " << seed << ", started at " << started_ms_ << ", first ticks by "
             << seeded_by_ms << " (UTC milliseconds of the day)\n";
   EXPECT_TRUE(WithinDay(seed, started_ms_, seeded_by_ms))
@@ -248,11 +257,12 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
 
   std::set<std::int32_t> generations;
   for (const Snapshot& s : snapshots) {
-    generations.insert({s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
+    generations.insert(
+        {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
   }
-  const auto painted =
-      ReplayTicks(seed, kPaintedCell, generations, kWindow.width, kWindow.height);
-  const auto unpainted = ReplayTicks(seed, std::nullopt, generations, kWindow.width, kWindow.height);
+  const auto painted = ReplayTicks(seed, kPaintedCell, generations, kWindow.width, kWindow.height);
+  const auto unpainted =
+      ReplayTicks(seed, std::nullopt, generations, kWindow.width, kWindow.height);
 
   int matching = 0;
   for (const Snapshot& s : snapshots) {
@@ -263,8 +273,9 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
         Compare(*s.frame, painted.at(g).frame, kWindow.width, kWindow.height);
     if (difference.count == 0) {
       ++matching;
-      EXPECT_GT(Compare(*s.frame, unpainted.at(g).frame, kWindow.width, kWindow.height).count, 0)
-          << "the frame does not show the pointer's painting";
+      if (Compare(*s.frame, unpainted.at(g).frame, kWindow.width, kWindow.height).count > 0) {
+        ++frames_showing_painting;
+      }
       continue;
     }
     // Stopped between the title and the frame of one tick: the frame is
@@ -274,8 +285,22 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
         Compare(*s.frame, painted.at(g + 1).frame, kWindow.width, kWindow.height).count == 0;
     EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
   }
-  std::cout << matching << " of " << snapshots.size() << " frames equal the model\n";
+  std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
+            << frames_showing_painting << " of them show the painting\n";
   EXPECT_GE(matching, 3);
+}
+
+TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
+  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  // For about one seed in 400 the painted cell sits in a still life from
+  // the start and painting it changes nothing; such a run proves nothing
+  // about painting, so the program is started again, with a new seed.
+  int frames_showing_painting = 0;
+  for (int run = 1; run <= 3 && frames_showing_painting == 0; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
+  }
+  EXPECT_GT(frames_showing_painting, 0) << "no frame showed the pointer's painting";
 }
 
 TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {

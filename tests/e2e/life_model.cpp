@@ -33,8 +33,8 @@ BgrxImage ToImage(const TABitmap& surface) {
 
 std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
                                                std::optional<CellPosition> painted,
-                                               const std::set<std::int32_t>& generations,
-                                               int width, int height) {
+                                               const std::set<std::int32_t>& generations, int width,
+                                               int height) {
   std::memset(Cells, 0, sizeof Cells);
   std::memset(NextCells, 0, sizeof NextCells);
   RandomState = seed;

@@ -30,7 +30,7 @@ struct ModelFrame {
 // Uses the process-wide grids and generator: one replay at a time.
 std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
                                                std::optional<CellPosition> painted,
-                                               const std::set<std::int32_t>& generations,
-                                               int width, int height);
+                                               const std::set<std::int32_t>& generations, int width,
+                                               int height);
 
 }  // namespace e2e

@@ -1,7 +1,8 @@
+#include "tests/e2e/seed_search.h"
+
 #include <gtest/gtest.h>
 
 #include "life/random.h"
-#include "tests/e2e/seed_search.h"
 
 namespace e2e {
 namespace {

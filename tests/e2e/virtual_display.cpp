@@ -61,15 +61,6 @@ struct ImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-int ShiftOf(unsigned long mask) {
-  int shift = 0;
-  while (mask != 0 && (mask & 1) == 0) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
 }  // namespace
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
@@ -105,9 +96,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
 }
 
 VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* display)
-    : name_(std::move(name)),
-      server_(std::move(server)),
-      display_(display) {}
+    : name_(std::move(name)), server_(std::move(server)), display_(display) {}
 
 VirtualDisplay::~VirtualDisplay() = default;
 
@@ -197,21 +186,19 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
   XImage* raw = XGetImage(connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (raw == nullptr) return std::nullopt;
   const std::unique_ptr<XImage, ImageDeleter> image(raw);
-  const bool eight_bit_channels = image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                                  image->blue_mask == 0xFF;
+  const bool eight_bit_channels =
+      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   if ((image->bits_per_pixel != 24 && image->bits_per_pixel != 32) || !eight_bit_channels) {
     return std::nullopt;
   }
   BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
-  const int red = ShiftOf(image->red_mask), green = ShiftOf(image->green_mask),
-            blue = ShiftOf(image->blue_mask);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(image.get(), x, y);
       std::uint8_t* dest = &out.bytes[(std::size_t(y) * width + x) * 4];
-      dest[0] = static_cast<std::uint8_t>(pixel >> blue);
-      dest[1] = static_cast<std::uint8_t>(pixel >> green);
-      dest[2] = static_cast<std::uint8_t>(pixel >> red);
+      dest[0] = static_cast<std::uint8_t>(pixel);
+      dest[1] = static_cast<std::uint8_t>(pixel >> 8);
+      dest[2] = static_cast<std::uint8_t>(pixel >> 16);
     }
   }
   return out;
