@@ -41,7 +41,8 @@ std::string ExitStatus::Describe() const {
 
 std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
                                                 const std::map<std::string, std::string>& env,
-                                                const std::string& output_path) {
+                                                const std::string& output_path,
+                                                int death_signal) {
   // Everything the child needs is built before fork: after it, the child
   // only calls async-signal-safe functions.
   std::vector<std::string> env_strings;
@@ -68,7 +69,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     return std::nullopt;
   }
   if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    prctl(PR_SET_PDEATHSIG, death_signal);
     if (getppid() != parent) _exit(127);  // the test died before the line above
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);

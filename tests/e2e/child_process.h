@@ -2,9 +2,10 @@
 // A child process the test starts and owns. The destructor ends it (SIGKILL,
 // or the signal given to set_stop_signal first), reaps it and removes its
 // output file, so nothing outlives a test, even one that failed an assertion.
-// Each child also dies with the test process itself (PR_SET_PDEATHSIG),
-// should that be killed.
+// Each child is also signalled when the test process itself dies
+// (PR_SET_PDEATHSIG), should that be killed.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -26,11 +27,13 @@ class ChildProcess {
  public:
   // Starts `argv[0]` (looked up in PATH when it has no slash) with exactly
   // the environment `env`, stdin from /dev/null and stdout and stderr
-  // appended to `output_path`, which the child then owns. Returns nothing when fork or exec fails;
-  // an exec failure is reported in the output file.
+  // appended to `output_path`, which the child then owns. Should the test
+  // process die first, the child gets `death_signal`. Returns nothing when
+  // fork or exec fails; an exec failure is reported in the output file.
   static std::optional<ChildProcess> Start(const std::vector<std::string>& argv,
                                            const std::map<std::string, std::string>& env,
-                                           const std::string& output_path);
+                                           const std::string& output_path,
+                                           int death_signal = SIGKILL);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

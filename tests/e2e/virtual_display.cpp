@@ -78,7 +78,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
     const std::string name = ":" + std::to_string(number);
     std::optional<ChildProcess> server = ChildProcess::Start(
         {*xvfb, name, "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
-        CurrentEnvironment(), MakeTempFile("xvfb"));
+        CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM);
     if (!server) continue;
     // SIGTERM lets the server remove its lock file and socket.
     server->set_stop_signal(SIGTERM, 3s);
