@@ -7,10 +7,18 @@ build=$1
 work=$(mktemp -d)
 xvfb=""
 kibra=""
+# Stops a process and waits for it, for at most five seconds before SIGKILL.
+stop() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [[ -n "$kibra" ]] && kill "$kibra" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
+  # The program first, while its display is still there to close on.
+  [[ -n "$kibra" ]] && stop "$kibra"
+  [[ -n "$xvfb" ]] && stop "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
