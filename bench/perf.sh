@@ -14,16 +14,10 @@ watch=${KIBRA_PROGRAM_SECONDS:-30}
 soups=(1 12345678 43210987 55555555 86399999)
 work=$(mktemp -d)
 xvfb="" kibra=""
-stop() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+source scripts/virtual_display.sh
 cleanup() {
-  [[ -n "$kibra" ]] && stop "$kibra"
-  [[ -n "$xvfb" ]] && stop "$xvfb"
+  [[ -n "$kibra" ]] && stop_process "$kibra"
+  [[ -n "$xvfb" ]] && stop_process "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -102,14 +96,7 @@ else
 fi
 
 echo "== The whole program at ten ticks a second on a virtual display, ${watch} s"
-display=""
-for n in $(seq 190 230); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=":$n"; break
-done
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display 190 230
 DISPLAY=$display xdotool mousemove 0 0
 DISPLAY=$display build/bench/app/kibra >"$work/kibra.log" 2>&1 &
 kibra=$!
