@@ -283,6 +283,13 @@ TEST_F(MainWindow, RepaintBlendsAgainOverTheLastFrame) {
   EXPECT_EQ(blueAt(40, 40), (255u * alpha) >> 8);
 }
 
+TEST_F(MainWindow, GenerationWrapsLikeA32BitRegister) {
+  Generation = 2147483647;
+  Tick();
+  EXPECT_EQ(Generation, -2147483647 - 1);
+  EXPECT_NE(backend->WindowTitles().back().find("-2147483648:"), std::string::npos);
+}
+
 TEST_F(MainWindow, FailingPointerShowsTheErrorBoxAndTicksGoOn) {
   Tick();
   static TGrid before;
