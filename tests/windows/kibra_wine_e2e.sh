@@ -168,11 +168,12 @@ lit_pixels() {
   convert "$work/patch.png" txt:- |
     sed -n 's/^\([0-9]*\),\([0-9]*\): *( *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' | awk '$3 > 0'
 }
-# One press of space, to the focused window, and a moment for it to arrive.
-hold() {
-  xdotool windowfocus --sync "$window" key space
-  sleep 0.03
-}
+# The xdotool commands of one press of space, to the window focused first,
+# and a moment for it to arrive.
+hold() { echo "windowfocus $window key space sleep 0.02"; }
+# Wine takes a moment over the window's first activation: before it the
+# first key can go astray.
+xdotool windowfocus --sync "$window" $(hold) sleep 0.3
 painted=""
 for attempt in 1 2 3 4 5 6; do
   # The L goes into the middle of a patch of 12 x 12 cells that is dark on
@@ -189,19 +190,14 @@ for attempt in 1 2 3 4 5 6; do
   echo "attempt $attempt: L at cells ($col, $row), ($((col + 1)), $row) clicked, ($col, $((row + 1))) under the resting pointer"
   # Space keeps every tick from stepping meanwhile, so that the first two
   # cells wait for the third; the pointer still paints on those ticks. A
-  # click reads the pointer when it is handled, so the pointer stays a
-  # moment on each cell clicked.
-  hold
-  xdotool mousemove "$(screen_x_of "$col")" "$(screen_y_of "$row")"
-  hold
-  xdotool click 1
-  hold
-  xdotool mousemove "$(screen_x_of $((col + 1)))" "$(screen_y_of "$row")"
-  hold
-  xdotool click 1
-  hold
-  xdotool mousemove "$(screen_x_of "$col")" "$(screen_y_of $((row + 1)))"
-  hold
+  # press reads the pointer when it is handled, so the pointer stays a
+  # moment on each cell pressed. One xdotool run, and presses without
+  # click's pause, keep the spaces closer together than ticks.
+  xdotool $(hold) mousemove "$(screen_x_of "$col")" "$(screen_y_of "$row")" $(hold) \
+    mousedown 1 $(hold) mouseup 1 $(hold) \
+    mousemove "$(screen_x_of $((col + 1)))" "$(screen_y_of "$row")" $(hold) \
+    mousedown 1 $(hold) mouseup 1 $(hold) \
+    mousemove "$(screen_x_of "$col")" "$(screen_y_of $((row + 1)))" $(hold) $(hold)
   sleep 0.4
   # The block and a ring of two cells around it.
   lit=$(lit_pixels 12 12 $((2 * col - 4)) $((2 * row - 4)))
@@ -220,7 +216,7 @@ done
 
 # --- space key
 hold_start=$(generation)
-for _ in $(seq 25); do hold; done
+xdotool $(for _ in $(seq 25); do hold; done)
 hold_end=$(generation)
 sleep 1.5
 free_end=$(generation)
