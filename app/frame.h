@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/Unit1.h"
+#include "life/grid.h"
 #include "platform/colour.h"
 
 inline constexpr platform::Colour CellColour = platform::RGB(0, 255, 255);
@@ -15,8 +17,12 @@ constexpr std::uint8_t CellAlpha(std::uint8_t neighbours) {
   return static_cast<std::uint8_t>(neighbours * 200u);
 }
 
-// Blends the 2 x 2 square of cell (col, row) into BackBuffer.
-void DrawCell(int col, int row, std::uint8_t neighbours);
+// Blends the 2 x 2 square of cell (col, row) into BackBuffer. Inline: it is
+// the visitor of every live cell on every tick.
+inline void DrawCell(int col, int row, std::uint8_t neighbours) {
+  // Always a 2 x 2 square, whatever the pitch.
+  BackBuffer->BlendRect(col * CellW, row * CellH, 2, 2, CellColour, CellAlpha(neighbours));
+}
 // Fills BackBuffer black.
 void ClearFrame();
 // Copies the whole of BackBuffer to Form1's client area at (0, 0).

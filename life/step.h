@@ -18,6 +18,20 @@ void CountPass();
 // column-major cell i), then copies NextCells' Alive bytes into Cells.
 void LiveMaskAndCommit(std::uint32_t* mask);
 
+namespace step_detail {
+
+// The set bits of a word, counted in registers: the baseline instruction set
+// has no population count instruction, and std::popcount would become a
+// library call per word.
+constexpr int CountSetBits(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555u);
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((v * 0x0101010101010101u) >> 56);
+}
+
+}  // namespace step_detail
+
 // visit(col, row, neighbours) is called once for every live cell, in
 // column-major order; returns how many there were. The visitor is a template
 // parameter so that the compiler can inline it: it runs up to 54,471 times a
@@ -25,15 +39,19 @@ void LiveMaskAndCommit(std::uint32_t* mask);
 // must not read the Alive bytes (the counts it is given are unchanged).
 template <class Visitor>
 std::int32_t DrawAndCommitPass(Visitor&& visit) {
-  constexpr int Words = CellCount / 32 + 1;
-  std::uint32_t mask[Words];
+  static_assert(CellCount < 65536, "cell indices fit 16 bits");
+  constexpr int Words32 = CellCount / 32 + 1;
+  constexpr int Words64 = (Words32 + 1) / 2;
+  std::uint32_t mask[2 * Words64];
+  mask[2 * Words64 - 1] = 0;
   LiveMaskAndCommit(mask);
+
   std::int32_t LiveCount = 0;
-  for (int w = 0; w < Words; ++w) {
-    std::uint32_t bits = mask[w];
-    LiveCount += std::popcount(bits);
+  for (int w = 0; w < Words64; ++w) {
+    std::uint64_t bits = mask[2 * w] | (static_cast<std::uint64_t>(mask[2 * w + 1]) << 32);
+    LiveCount += step_detail::CountSetBits(bits);
     while (bits != 0) {
-      const int i = w * 32 + std::countr_zero(bits);
+      const int i = w * 64 + std::countr_zero(bits);
       bits &= bits - 1;
       const int col = i / RowCount;
       const int row = i - col * RowCount;

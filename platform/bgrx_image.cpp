@@ -1,6 +1,7 @@
 #include "platform/bgrx_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/error.h"
@@ -44,6 +45,10 @@ int SourceBytesPerPixel(PixelFormat format) {
   }
   throw PlatformError(ErrorInvalidParameter, "Unknown pixel format");
 }
+
+// Clears the fourth byte of a pixel loaded as one 32-bit word.
+constexpr std::uint32_t KeepBlueGreenRed =
+    std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
 void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
   out[0] = blue;
@@ -97,6 +102,17 @@ CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int3
                              static_cast<std::size_t>(region.SourceX) * sourceBytes;
     std::uint8_t* out = dest.Pixels + static_cast<std::size_t>(region.DestY + row) * destStride +
                         static_cast<std::size_t>(region.DestX) * 4;
+    if (source.Format == PixelFormat::pf32bit) {
+      // The frame of every tick: whole pixels with the fourth byte cleared,
+      // in a loop the compiler turns into vector code.
+      for (std::int32_t column = 0; column < region.Width; ++column) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * column, 4);
+        pixel &= KeepBlueGreenRed;
+        std::memcpy(out + 4 * column, &pixel, 4);
+      }
+      continue;
+    }
     for (std::int32_t column = 0; column < region.Width; ++column, in += sourceBytes, out += 4) {
       if (source.Format == PixelFormat::pf8bit) {
         const std::uint32_t rgb = (*source.Palette)[*in];

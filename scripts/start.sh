@@ -11,35 +11,16 @@ if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 echo "No display is available: running kibra on a virtual display (Xvfb) for a few seconds."
-display=""
-for n in $(seq 90 120); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=":$n"
-  break
-done
-[[ -n "$display" ]] || { echo "start: no free display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/virtual_display.sh"
+xvfb=""
 kibra=""
-# Stops a process and waits for it, for at most five seconds before SIGKILL.
-stop() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
   # The program first, while its display is still there to close on.
-  [[ -n "$kibra" ]] && stop "$kibra"
-  stop "$xvfb"
+  [[ -n "$kibra" ]] && stop_process "$kibra"
+  [[ -n "$xvfb" ]] && stop_process "$xvfb"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_virtual_display 90 120
 
 # Park the pointer over the window so that it paints as a user's would.
 DISPLAY=$display xdotool mousemove 480 300 || true

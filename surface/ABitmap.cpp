@@ -69,11 +69,6 @@ void TABitmap::BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std:
   for (std::int32_t r = 0; r < H; ++r, row += stride) BlendRow(row, W, weights);
 }
 
-void TABitmap::BlendRect(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-                         platform::Colour Colour, std::uint8_t Alpha) {
-  BlendClipped<blend::BlenderFor(blend::FastestPath)>(X, Y, W, H, Colour, Alpha);
-}
-
 void TABitmap::BlendRectVia(blend::Path path, std::int32_t X, std::int32_t Y, std::int32_t W,
                             std::int32_t H, platform::Colour Colour, std::uint8_t Alpha) {
   switch (path) {

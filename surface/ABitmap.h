@@ -5,6 +5,7 @@
 // edges. The pixel format is 32 bits after construction and after Assign,
 // LoadFromFile and LoadFromStream, and setting the width or height keeps it.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -33,7 +34,23 @@ class TABitmap : public platform::TBitmap {
   // the surface is ever touched. The fourth byte of each blended pixel is
   // blended towards 0. Allocates nothing.
   void BlendRect(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
-                 platform::Colour Colour, std::uint8_t Alpha);
+                 platform::Colour Colour, std::uint8_t Alpha) {
+#if KIBRA_BLEND_SSE2
+    // Nearly every call is a cell: a 2 x 2 square of a plain colour wholly on
+    // the surface, which needs no clip. Inline, so the per-cell cost is the
+    // blend itself.
+    if (W == 2 && H == 2 && Colour >= 0 && X >= 0 && Y >= 0 && X <= Width() - 2 &&
+        Y <= Height() - 2 && GetPixelFormat() == platform::PixelFormat::pf32bit) {
+      const std::size_t stride = 4 * static_cast<std::size_t>(Width());
+      blend::BlendSquareSse2(
+          PixelData() + static_cast<std::size_t>(Y) * stride + 4 * static_cast<std::size_t>(X),
+          stride, static_cast<std::uint8_t>(Colour >> 16), static_cast<std::uint8_t>(Colour >> 8),
+          static_cast<std::uint8_t>(Colour), Alpha);
+      return;
+    }
+#endif
+    BlendRectVia(blend::FastestPath, X, Y, W, H, Colour, Alpha);
+  }
 
   // The same through a chosen blend path (blend_row.h), so that tests and
   // benchmarks can hold every path against the reference. A path this build

@@ -10,6 +10,7 @@
 // the tests run each one against it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -107,6 +108,35 @@ inline void BlendRowSse2(std::uint8_t* row, std::int32_t count, const Weights& w
     pixel = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(blended, blended)));
     std::memcpy(row, &pixel, 4);
   }
+}
+#endif
+
+#if KIBRA_BLEND_SSE2
+// A 2 x 2 square, the shape of every cell: its two rows of two pixels widen
+// into two registers and go back in one pack, with the same arithmetic per
+// byte as every other path. The colour is blue, green, red; the fourth byte
+// blends towards 0.
+[[gnu::always_inline]] inline void BlendSquareSse2(std::uint8_t* top, std::size_t stride,
+                                                   std::uint8_t blue, std::uint8_t green,
+                                                   std::uint8_t red, std::uint8_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const short a = alpha;
+  const __m128i colourTerm = _mm_set_epi16(0, static_cast<short>(red * a),
+                                           static_cast<short>(green * a),
+                                           static_cast<short>(blue * a), 0,
+                                           static_cast<short>(red * a),
+                                           static_cast<short>(green * a),
+                                           static_cast<short>(blue * a));
+  const __m128i invA = _mm_set1_epi16(static_cast<short>(256 - alpha));
+  std::uint8_t* bottom = top + stride;
+  const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  const __m128i lower =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  const __m128i blendedUpper = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, invA), colourTerm), 8);
+  const __m128i blendedLower = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lower, invA), colourTerm), 8);
+  const __m128i packed = _mm_packus_epi16(blendedUpper, blendedLower);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(top), packed);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(packed, packed));
 }
 #endif
 

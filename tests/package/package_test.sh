@@ -7,18 +7,11 @@ build=$1
 work=$(mktemp -d)
 xvfb=""
 kibra=""
-# Stops a process and waits for it, for at most five seconds before SIGKILL.
-stop() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+source "$(dirname "$0")/../../scripts/virtual_display.sh"
 cleanup() {
   # The program first, while its display is still there to close on.
-  [[ -n "$kibra" ]] && stop "$kibra"
-  [[ -n "$xvfb" ]] && stop "$xvfb"
+  [[ -n "$kibra" ]] && stop_process "$kibra"
+  [[ -n "$xvfb" ]] && stop_process "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,17 +42,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.kibra.metainf
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/kibra.desktop")
 
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed; the start check did not run"; exit 0; }
-display=""
-for n in $(seq 140 180); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=":$n"
-  break
-done
-[[ -n "$display" ]] || fail "no free display number"
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_virtual_display 140 180 || fail "Xvfb did not start"
 
 DISPLAY=$display "$root/usr/bin/kibra" >"$work/kibra.log" 2>&1 &
 kibra=$!

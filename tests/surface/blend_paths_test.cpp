@@ -130,3 +130,32 @@ TEST(BlendPaths, TheFastestPathIsAvailable) {
 }
 
 }  // namespace
+
+// Every 2 x 2 square on and around a small surface, through the entry the
+// program uses (which takes a shortcut for squares wholly inside), against
+// the reference: plain colours with stray high bits, and a system colour.
+TEST(BlendRectSquares, MatchTheReferenceEverywhere) {
+  std::mt19937 random(2026);
+  TABitmap fast, reference;
+  reference.SetWidth(7);
+  reference.SetHeight(5);
+  for (std::int32_t Y = -3; Y <= 6; ++Y) {
+    for (std::int32_t X = -3; X <= 8; ++X) {
+      for (const platform::Colour colour :
+           {platform::RGB(0, 255, 255), static_cast<platform::Colour>(0x7A123456),
+            platform::clWindowText}) {
+        for (int y = 0; y < reference.Height(); ++y) {
+          for (int i = 0; i < 4 * reference.Width(); ++i)
+            reference.ScanLine(y)[i] = static_cast<std::uint8_t>(random());
+        }
+        fast.Assign(reference);
+        const auto alpha = static_cast<std::uint8_t>(random());
+        fast.BlendRect(X, Y, 2, 2, colour, alpha);
+        reference.BlendRectVia(blend::Path::Reference, X, Y, 2, 2, colour, alpha);
+        const platform::BitmapHandle a = fast.Handle(), b = reference.Handle();
+        ASSERT_TRUE(std::equal(a.Pixels, a.Pixels + a.Stride * a.Height, b.Pixels))
+            << "square at " << X << "," << Y << ", colour " << colour << ", alpha " << int{alpha};
+      }
+    }
+  }
+}

@@ -1,0 +1,115 @@
+// The computing part of one tick (ClearFrame, CountPass, DrawAndCommitPass
+// with DrawCell) into a BackBuffer of a framed window's size, 546 x 430,
+// over the first 1,000 generations of five fresh soups; beside it the plain
+// tick (the literal step and a byte-at-a-time blend) and one memset of the
+// BackBuffer, the floor of a frame that is cleared every tick.
+//
+// Items are generations; the time of one generation is the iteration time
+// divided by 1,000 (reported as the counter ns_per_generation).
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/frame.h"
+#include "life/random.h"
+#include "life/step.h"
+#include "life/step_paths.h"
+#include "tests/reference/reference_step.h"
+
+namespace {
+
+constexpr int Generations = 1000;
+constexpr std::uint32_t Soups[] = {1u, 12345678u, 43210987u, 55555555u, 86399999u};
+
+void MakeBackBuffer() {
+  if (BackBuffer) return;
+  BackBuffer = std::make_unique<TABitmap>();
+  BackBuffer->SetWidth(546);
+  BackBuffer->SetHeight(430);
+}
+
+void Seed(std::uint32_t soup) {
+  std::memset(Cells, 0, sizeof(Cells));
+  std::memset(NextCells, 0, sizeof(NextCells));
+  RandomState = soup;
+  SeedGrid();
+}
+
+void Report(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * Generations);
+  state.counters["ns_per_generation"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * Generations,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// range(0): the soup; range(1): the step path.
+void BM_Tick(benchmark::State& state) {
+  MakeBackBuffer();
+  if (!UseStepPath(static_cast<StepPath>(state.range(1)))) {
+    state.SkipWithError("step path not available on this processor");
+    return;
+  }
+  std::int64_t live = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Seed(Soups[state.range(0)]);
+    state.ResumeTiming();
+    for (int g = 0; g < Generations; ++g) {
+      ClearFrame();
+      CountPass();
+      live += DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
+    }
+    benchmark::DoNotOptimize(BackBuffer->PixelData());
+  }
+  benchmark::DoNotOptimize(live);
+  state.SetLabel(StepPathName(static_cast<StepPath>(state.range(1))));
+  Report(state);
+}
+
+// The literal step with a byte-at-a-time blend: the baseline.
+void BM_ReferenceTick(benchmark::State& state) {
+  MakeBackBuffer();
+  static TGrid cells, next;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Seed(Soups[state.range(0)]);
+    std::memcpy(cells, Cells, sizeof(cells));
+    state.ResumeTiming();
+    for (int g = 0; g < Generations; ++g) {
+      ClearFrame();
+      ReferenceCountPass(cells, next);
+      ReferenceDrawAndCommitPass(cells, next, [](int col, int row, std::uint8_t n) {
+        BackBuffer->BlendRectVia(blend::Path::Reference, col * CellW, row * CellH, 2, 2,
+                                 CellColour, CellAlpha(n));
+      });
+    }
+    benchmark::DoNotOptimize(BackBuffer->PixelData());
+  }
+  Report(state);
+}
+
+// One memset of the BackBuffer per generation.
+void BM_MemsetBackBuffer(benchmark::State& state) {
+  MakeBackBuffer();
+  const std::size_t bytes = static_cast<std::size_t>(BackBuffer->Stride()) * BackBuffer->Height();
+  for (auto _ : state) {
+    for (int g = 0; g < Generations; ++g) {
+      std::memset(BackBuffer->PixelData(), 0, bytes);
+      benchmark::ClobberMemory();
+    }
+  }
+  Report(state);
+}
+
+constexpr int Vector = static_cast<int>(StepPath::Vector);
+constexpr int Avx2 = static_cast<int>(StepPath::Avx2);
+BENCHMARK(BM_Tick)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {Vector, Avx2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceTick)->DenseRange(0, 4, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetBackBuffer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

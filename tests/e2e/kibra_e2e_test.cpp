@@ -1,0 +1,361 @@
+// The real kibra binary on a private Xvfb display, driven as a user would:
+// its window, its title, its frames against the program's own model, the
+// space key and closing the window. Each test starts its own server and
+// program and ends both, whatever happens.
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/life_model.h"
+#include "tests/e2e/seed_search.h"
+#include "tests/e2e/virtual_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr ScreenRect kWindow{209, 113, 540, 400};
+constexpr auto kWindowTimeout = 15s;
+constexpr std::uint32_t kMillisecondsPerDay = 86'400'000;
+constexpr std::uint64_t kSeedingDraws = 54'471;  // one RandomBelow(2) per cell
+
+// A pointer at the screen's (0, 0) maps to a negative column: it paints
+// nothing. One at (413, 337) is (204, 224) from the window's corner, which
+// maps to column 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
+constexpr int kPointerPaintsNothingX = 0, kPointerPaintsNothingY = 0;
+constexpr int kPointerPaintsX = 413, kPointerPaintsY = 337;
+constexpr CellPosition kPaintedCell{100, 100};
+
+struct Caption {
+  std::int32_t live = 0;
+  std::int32_t generation = 0;
+  std::uint32_t draw = 0;
+};
+
+std::string RegexLiteral(const std::string& text) {
+  static const std::string special = R"(\^$.|?*+()[]{})";
+  std::string out;
+  for (const char c : text) {
+    if (special.find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The title of a tick, read back as UTF-8.
+std::optional<Caption> ParseCaption(const std::string& utf8) {
+  static const std::regex pattern(RegexLiteral("[Vornet] ver 1.1     [スコア:") + "([0-9]+)" +
+                                  RegexLiteral("p]        プレイ時間：") + "([0-9]+)" + ":" +
+                                  "([1-5]?[0-9])" + RegexLiteral("時間"));
+  std::smatch match;
+  if (!std::regex_match(utf8, match, pattern)) return std::nullopt;
+  return Caption{std::stoi(match[1]), std::stoi(match[2]),
+                 static_cast<std::uint32_t>(std::stoul(match[3]))};
+}
+
+std::uint32_t UtcMillisecondsOfDay() {
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return static_cast<std::uint32_t>(since_epoch.count() % kMillisecondsPerDay);
+}
+
+// Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
+bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
+  return (t + kMillisecondsPerDay - from) % kMillisecondsPerDay <=
+         (to + kMillisecondsPerDay - from) % kMillisecondsPerDay;
+}
+
+// How many pixels of the top-left width x height differ in blue, green or
+// red, with the first few named; the fourth byte is not compared.
+struct FrameDifference {
+  int count = 0;
+  std::string first;
+};
+
+FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
+  FrameDifference difference;
+  std::ostringstream first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* a = seen.Pixel(x, y);
+      const std::uint8_t* b = model.Pixel(x, y);
+      if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+      if (++difference.count <= 8) {
+        first << " (" << x << "," << y << "): seen BGR " << int(a[0]) << "," << int(a[1]) << ","
+              << int(a[2]) << " model " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]) << ";";
+      }
+    }
+  }
+  difference.first = first.str();
+  return difference;
+}
+
+class e2eKibraOnXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    display_ = VirtualDisplay::Start(why);
+    if (!display_) GTEST_SKIP() << "end-to-end test skipped, no X server could be started: " << why;
+    display_->MovePointer(kPointerPaintsNothingX, kPointerPaintsNothingY);
+  }
+
+  void TearDown() override {
+    if (program_ && HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
+  }
+
+  // Starts kibra on the private display and waits for its window.
+  void StartProgram() {
+    std::map<std::string, std::string> env = CurrentEnvironment();
+    env["DISPLAY"] = display_->name();
+    env["SDL_VIDEODRIVER"] = "x11";
+    env.erase("WAYLAND_DISPLAY");
+    started_ms_ = UtcMillisecondsOfDay();
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
+    ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
+    window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
+    ASSERT_NE(window_, 0u) << "no window of kibra appeared";
+  }
+
+  std::optional<Caption> ReadCaption() {
+    const std::optional<std::string> title = display_->Title(window_);
+    return title ? ParseCaption(*title) : std::nullopt;
+  }
+
+  // Polls the title until it shows `generation` or a later one.
+  std::optional<Caption> WaitForGeneration(std::int32_t generation, std::chrono::seconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
+    while (SteadyClock::now() < deadline) {
+      const std::optional<Caption> caption = ReadCaption();
+      if (caption && caption->generation >= generation) return caption;
+      std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+  }
+
+  // The title and the client area read while the program is stopped, so
+  // that both belong to the same moment.
+  struct Snapshot {
+    std::optional<Caption> caption;
+    std::optional<BgrxImage> frame;
+  };
+  Snapshot TakeSnapshot() {
+    program_->Pause();
+    // Let the server finish what the program sent before it stopped.
+    std::this_thread::sleep_for(50ms);
+    Snapshot snapshot{ReadCaption(), display_->Grab(window_, kWindow.width, kWindow.height)};
+    program_->Resume();
+    return snapshot;
+  }
+
+  void CheckFramesOfOneRun(int& frames_showing_painting);
+
+  std::unique_ptr<VirtualDisplay> display_;
+  std::optional<ChildProcess> program_;  // declared after the display: it ends first
+  Window window_ = 0;
+  std::uint32_t started_ms_ = 0;
+};
+
+TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  // Before the first tick the title is "Form1"; the first tick may already
+  // have come, so either is right.
+  const std::optional<std::string> title = display_->Title(window_);
+  if (title && *title != "Form1") {
+    EXPECT_TRUE(ParseCaption(*title)) << *title;
+  }
+  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->x, kWindow.x);
+  EXPECT_EQ(rect->y, kWindow.y);
+  EXPECT_EQ(rect->width, kWindow.width);
+  EXPECT_EQ(rect->height, kWindow.height);
+}
+
+TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<Caption> first = WaitForGeneration(1, 10s);
+  ASSERT_TRUE(first) << "the title never showed a generation; last title: "
+                     << display_->Title(window_).value_or("<none>");
+  const auto start = SteadyClock::now();
+  Caption last = *first;
+  int reads = 0;
+  while (SteadyClock::now() - start < 2s) {
+    std::this_thread::sleep_for(20ms);
+    const std::optional<std::string> title = display_->Title(window_);
+    ASSERT_TRUE(title);
+    const std::optional<Caption> caption = ParseCaption(*title);
+    ASSERT_TRUE(caption) << "title not in its format: " << *title;
+    EXPECT_GE(caption->generation, last.generation);
+    last = *caption;
+    ++reads;
+  }
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  const double per_second = (last.generation - first->generation) / seconds;
+  std::cout << reads << " titles read; " << per_second << " generations a second\n";
+  EXPECT_GE(per_second, 5.0);
+  EXPECT_LE(per_second, 20.0);
+}
+
+// One run of the program, the pointer painting kPaintedCell from the first
+// tick: six paused readings, the seed recovered from their titles, and every
+// frame held against the replay. Counts the frames in which the painting
+// shows, i.e. the replay without it differs.
+void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
+  frames_showing_painting = 0;
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<Caption> first = WaitForGeneration(12, 15s);
+  ASSERT_TRUE(first) << "no tick title; last title: "
+                     << display_->Title(window_).value_or("<none>");
+  // The first tick comes after the seed was taken.
+  const std::uint32_t seeded_by_ms = UtcMillisecondsOfDay();
+
+  // Each title's draw narrows the seed down by a factor of 60.
+  std::vector<Snapshot> snapshots;
+  for (int attempt = 0; attempt < 20 && snapshots.size() < 6; ++attempt) {
+    std::this_thread::sleep_for(300ms);
+    Snapshot snapshot = TakeSnapshot();
+    ASSERT_TRUE(snapshot.caption) << display_->Title(window_).value_or("<none>");
+    ASSERT_TRUE(snapshot.frame) << "could not grab the client area";
+    if (snapshots.empty() || snapshot.caption->generation != snapshots.back().caption->generation) {
+      snapshots.push_back(std::move(snapshot));
+    }
+  }
+  ASSERT_EQ(snapshots.size(), 6u);
+
+  std::vector<SeenDraw> draws;
+  for (const Snapshot& s : snapshots) {
+    draws.push_back(
+        {kSeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
+  }
+  const auto search_start = SteadyClock::now();
+  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, kMillisecondsPerDay);
+  const double search_seconds =
+      std::chrono::duration<double>(SteadyClock::now() - search_start).count();
+  std::cout << "searched " << kMillisecondsPerDay << " seeds in " << search_seconds << " s\n";
+  ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
+  const std::uint32_t seed = seeds.front();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::cout << "seed " << seed << ", started at " << started_ms_ << ", first ticks by "
+            << seeded_by_ms << " (UTC milliseconds of the day)\n";
+  EXPECT_TRUE(WithinDay(seed, started_ms_, seeded_by_ms))
+      << "the seed is not the UTC time of day at start-up";
+
+  std::set<std::int32_t> generations;
+  for (const Snapshot& s : snapshots) {
+    generations.insert(
+        {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
+  }
+  const auto painted = ReplayTicks(seed, kPaintedCell, generations, kWindow.width, kWindow.height);
+  const auto unpainted =
+      ReplayTicks(seed, std::nullopt, generations, kWindow.width, kWindow.height);
+
+  int matching = 0;
+  for (const Snapshot& s : snapshots) {
+    const std::int32_t g = s.caption->generation;
+    SCOPED_TRACE("generation " + std::to_string(g));
+    EXPECT_EQ(s.caption->live, painted.at(g).live_count);
+    const FrameDifference difference =
+        Compare(*s.frame, painted.at(g).frame, kWindow.width, kWindow.height);
+    if (difference.count == 0) {
+      ++matching;
+      if (Compare(*s.frame, unpainted.at(g).frame, kWindow.width, kWindow.height).count > 0) {
+        ++frames_showing_painting;
+      }
+      continue;
+    }
+    // Stopped between the title and the frame of one tick: the frame is
+    // the neighbouring tick's. Anything else is a wrong frame.
+    const bool torn =
+        Compare(*s.frame, painted.at(g - 1).frame, kWindow.width, kWindow.height).count == 0 ||
+        Compare(*s.frame, painted.at(g + 1).frame, kWindow.width, kWindow.height).count == 0;
+    EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
+  }
+  std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
+            << frames_showing_painting << " of them show the painting\n";
+  EXPECT_GE(matching, 3);
+}
+
+TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
+  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  // For about one seed in 400 the painted cell sits in a still life from
+  // the start and painting it changes nothing; such a run proves nothing
+  // about painting, so the program is started again, with a new seed.
+  int frames_showing_painting = 0;
+  for (int run = 1; run <= 3 && frames_showing_painting == 0; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
+  }
+  EXPECT_GT(frames_showing_painting, 0) << "no frame showed the pointer's painting";
+}
+
+TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(3, 10s));
+  display_->Focus(window_);
+  std::this_thread::sleep_for(300ms);  // the focus reaches the program
+
+  const std::optional<Caption> before = ReadCaption();
+  ASSERT_TRUE(before);
+  const auto pressed = SteadyClock::now();
+  display_->KeyDown(XK_space);
+  // The server's auto-repeat starts after 660 ms and then repeats every 40 ms,
+  // more often than the ticks come.
+  std::this_thread::sleep_until(pressed + 1200ms);
+  const std::optional<Caption> repeating = ReadCaption();
+  std::this_thread::sleep_until(pressed + 3200ms);
+  const std::optional<Caption> held = ReadCaption();
+  display_->KeyUp(XK_space);
+  std::this_thread::sleep_for(2s);
+  const std::optional<Caption> released = ReadCaption();
+  ASSERT_TRUE(repeating && held && released);
+
+  std::cout << "generations: " << before->generation << " at the press, " << repeating->generation
+            << " 1.2 s later, " << held->generation << " at the release 3.2 s after the press, "
+            << released->generation << " 2 s after it\n";
+  // About 32 generations would pass in 3.2 s without the key.
+  EXPECT_LE(held->generation - before->generation, 12);
+  EXPECT_LE(held->generation - repeating->generation, 3);
+  EXPECT_GE(released->generation - held->generation, 8);
+}
+
+TEST_F(e2eKibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  display_->RequestClose(window_);
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after its window was closed";
+  EXPECT_TRUE(status->exited) << status->Describe();
+  EXPECT_EQ(status->code, 0) << status->Describe();
+}
+
+TEST(e2eKibraWithoutDisplay, ExitsWithAnErrorMessage) {
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
+  std::optional<ChildProcess> program =
+      ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("nodisplay"));
+  ASSERT_TRUE(program) << "could not start " << KIBRA_PROGRAM;
+  const std::optional<ExitStatus> status = program->WaitFor(10s);
+  ASSERT_TRUE(status) << "kibra kept running with no display";
+  EXPECT_TRUE(status->exited && status->code != 0) << status->Describe();
+  const std::string output = program->Output();
+  EXPECT_NE(output.find("kibra: "), std::string::npos) << "output: " << output;
+  EXPECT_GT(output.size(), std::string("kibra: \n").size()) << "output: " << output;
+}
+
+}  // namespace
+}  // namespace e2e
