@@ -6,19 +6,23 @@
 #   - the title, read back from _NET_WM_NAME, is the Japanese caption in
 #     UTF-8 and its generation counts up;
 #   - a screenshot shows a soup of cyan shades, and only colours (0, v, v);
+#   - the seed, recovered from the titles' random pieces, is the UTC time of
+#     day at start-up, and the program's own model replayed from it gives
+#     every live count of the titles and, pixel for pixel, a frame shown;
 #   - the pointer paints: two clicks and the resting pointer make an L of
 #     three cells in a clear patch, which becomes a still block exactly
 #     where the pointer mapping of the outer top-left (209, 113) puts it;
 #   - the space key holds generations back while it is pressed;
 #   - Alt+F4 closes the window and the program exits with status 0.
 #
-# Usage: kibra_wine_e2e.sh KIBRA_EXE SCREENSHOT_DIR
+# Usage: kibra_wine_e2e.sh KIBRA_EXE FRAME_REPLAY_EXE SCREENSHOT_DIR
 # WINEPREFIX names the prefix to use; without it a temporary one is made and
 # removed afterwards. The prefix's wineserver is restarted, so that Wine's
 # desktop opens on the private display, and restarted again at the end.
 set -euo pipefail
 exe=$1
-shots=$2
+replay=$2
+shots=$3
 export WINEDEBUG=-all LC_ALL=C.UTF-8
 unset DISPLAY
 
@@ -94,6 +98,7 @@ if [[ -n "$own_prefix" ]]; then wineboot -i >"$work/wineboot.log" 2>&1 </dev/nul
 
 # The pointer rests away from the window until the painting check.
 xdotool mousemove 5 5
+started_ms=$(($(date -u +%s%3N) % 86400000))
 wine "$exe" >"$work/kibra.out" 2>"$work/kibra.err" </dev/null &
 kibra=$!
 
@@ -156,6 +161,38 @@ while read -r count r g b; do
 done <<<"$colours"
 echo "screenshot: $cyan_pixels cyan pixels in $shades shades, every colour (0, v, v)"
 ((cyan_pixels >= 2000 && shades >= 3)) || fail "no soup of cyan shades on the screenshot"
+
+# --- the model's frames
+# The pointer has rested outside the window and no key has been pressed, so
+# every tick so far stepped and painted nothing, as in the model's replay.
+titles="$work/titles"
+: >"$titles"
+seen=""
+for _ in $(seq 150); do
+  t=$(title)
+  if [[ "$t" =~ $title_pattern && "${BASH_REMATCH[2]}" != "$seen" ]]; then
+    seen=${BASH_REMATCH[2]}
+    echo "${BASH_REMATCH[2]} ${BASH_REMATCH[1]} ${BASH_REMATCH[3]}" >>"$titles"
+  fi
+  (($(wc -l <"$titles") >= 8)) && break
+  sleep 0.02
+done
+matched=""
+for attempt in 1 2 3; do
+  # A frame taken between two reads of one title is that generation's.
+  before=$(generation)
+  import -window root -crop "540x400+$client_x+$client_y" +repage "$work/frame.png"
+  after=$(generation)
+  [[ "$before" == "$after" ]] || continue
+  convert "$work/frame.png" -depth 8 "rgb:$work/frame.rgb"
+  if wine "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
+    >"$work/replay.out" 2>&1 </dev/null; then
+    matched=1
+  fi
+  tr -d '\r' <"$work/replay.out"
+  [[ -n "$matched" ]] && break
+done
+[[ -n "$matched" ]] || fail "the frames and titles do not match the model"
 
 # --- pointer painting
 # The pointer on the screen at (209 + 2 (c + 2), 113 + 2 (r + 12)) maps to
