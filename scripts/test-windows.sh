@@ -29,5 +29,7 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
 wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
-# No display for the unit tests; the end-to-end test brings its own.
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# No display for the unit tests; the end-to-end test brings its own. It
+# restarts the wineserver, so it comes after them rather than among them.
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^windows\.e2e$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -R '^windows\.e2e$'
