@@ -2,16 +2,15 @@
 // the main window, run until it is closed.
 
 #include <cstdio>
-#include <memory>
 
 #include "app/Unit1.h"
 #include "platform/application.h"
-#include "platform/sdl_backend.h"
+#include "platform/native_backend.h"
 
 int main() {
   using platform::Application;
   try {
-    Application().Initialize(std::make_unique<platform::SdlBackend>());
+    Application().Initialize(platform::MakeNativeBackend());
     Application().SetTitle("[Kibra]");
     Application().CreateForm(Form1);
   } catch (const platform::PlatformError& error) {

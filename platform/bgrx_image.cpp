@@ -71,18 +71,18 @@ CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_
       static_cast<std::int32_t>(across.length), static_cast<std::int32_t>(down.length)};
 }
 
-BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
-  bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  for (std::size_t i = 0; i < bytes_.size(); i += 4) {
-    PutBgr(&bytes_[i], static_cast<std::uint8_t>(background >> 16),
+void FillBgrx(BgrxView dest, Colour background) {
+  const std::size_t bytes =
+      static_cast<std::size_t>(dest.Width) * static_cast<std::size_t>(dest.Height) * 4;
+  for (std::size_t i = 0; i < bytes; i += 4) {
+    PutBgr(dest.Pixels + i, static_cast<std::uint8_t>(background >> 16),
            static_cast<std::uint8_t>(background >> 8), static_cast<std::uint8_t>(background));
   }
 }
 
-CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, const BitmapHandle& source,
-                               std::int32_t sourceX, std::int32_t sourceY) {
+CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
+                        std::int32_t sourceY) {
   if (source.Pixels == nullptr || source.Width <= 0 || source.Height <= 0) return CopyRegion{};
   const int sourceBytes = SourceBytesPerPixel(source.Format);
   if (static_cast<std::int64_t>(source.Stride) <
@@ -93,13 +93,14 @@ CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t widt
     throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
   }
 
-  const CopyRegion region =
-      ClipCopy(width_, height_, x, y, width, height, source.Width, source.Height, sourceX, sourceY);
+  const CopyRegion region = ClipCopy(dest.Width, dest.Height, x, y, width, height, source.Width,
+                                     source.Height, sourceX, sourceY);
+  const std::size_t destStride = static_cast<std::size_t>(dest.Width) * 4;
   for (std::int32_t row = 0; row < region.Height; ++row) {
     const std::uint8_t* in = source.Pixels +
                              static_cast<std::size_t>(region.SourceY + row) * source.Stride +
                              static_cast<std::size_t>(region.SourceX) * sourceBytes;
-    std::uint8_t* out = bytes_.data() + static_cast<std::size_t>(region.DestY + row) * Stride() +
+    std::uint8_t* out = dest.Pixels + static_cast<std::size_t>(region.DestY + row) * destStride +
                         static_cast<std::size_t>(region.DestX) * 4;
     if (source.Format == PixelFormat::pf32bit) {
       // The frame of every tick: whole pixels with the fourth byte cleared,
@@ -123,6 +124,19 @@ CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t widt
     }
   }
   return region;
+}
+
+BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  FillBgrx(BgrxView{bytes_.data(), width_, height_}, background);
+}
+
+CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, const BitmapHandle& source,
+                               std::int32_t sourceX, std::int32_t sourceY) {
+  return CopyIntoBgrx(BgrxView{bytes_.data(), width_, height_}, x, y, width, height, source,
+                      sourceX, sourceY);
 }
 
 }  // namespace platform

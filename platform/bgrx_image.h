@@ -33,6 +33,22 @@ CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_
                     std::int32_t width, std::int32_t height, std::int32_t sourceWidth,
                     std::int32_t sourceHeight, std::int32_t sourceX, std::int32_t sourceY);
 
+// 32-bit B, G, R, X pixels in memory that someone else owns (a DIB
+// section's, for one), laid out as BgrxImage's.
+struct BgrxView {
+  std::uint8_t* Pixels = nullptr;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+// Sets every pixel of the view to `background`, a plain RGB colour value.
+void FillBgrx(BgrxView dest, Colour background);
+
+// BgrxImage::CopyFrom into a view.
+CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
+                        std::int32_t sourceY);
+
 class BgrxImage {
  public:
   // Every pixel starts as `background`, a plain RGB colour value.

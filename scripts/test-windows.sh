@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Cross-builds kibra and its tests for Windows and runs them under Wine: the
+# unit tests as .exe programs through ctest's emulator (scripts/wine-exec.sh),
+# with no display, and the end-to-end test of kibra.exe on a private X
+# server. Everything runs in a temporary Wine prefix, removed afterwards.
+# Skipped, with the reason, only where the packages cannot be installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! scripts/deps-windows.sh; then
+  echo "windows: SKIPPED: the cross compiler or Wine cannot be installed here"
+  exit 0
+fi
+build=build/windows
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$WINEPREFIX"
+# Started first and with its output in files: a wineserver that a test
+# starts keeps that test's output open, and ctest would wait for it.
+wineserver -p >/dev/null 2>&1 </dev/null
+echo "windows: making a Wine prefix"
+wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
+# No display for the unit tests; the end-to-end test brings its own. It
+# restarts the wineserver, so it comes after them rather than among them.
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^windows\.e2e$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -R '^windows\.e2e$'

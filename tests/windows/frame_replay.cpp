@@ -1,0 +1,145 @@
+// Checks what kibra.exe showed against the program's own model: recovers the
+// seed from the random pieces of the titles seen, replays the ticks with the
+// real grid, step and blend surface, and compares every live count and the
+// frame of one generation pixel for pixel. Run by the Windows end-to-end
+// test, under Wine beside the program; the pointer must have painted nothing
+// and no tick must have been skipped up to the last title seen.
+//
+// Usage: frame_replay TITLES FRAME GENERATION STARTED_MS
+//   TITLES      lines "generation live-count draw", one per title seen
+//   FRAME       the client area, 540 x 400 pixels of red, green, blue bytes,
+//               row 0 first
+//   GENERATION  the generation whose title showed while FRAME was taken
+//   STARTED_MS  UTC milliseconds of the day just before the program started
+// Exits 0 when everything matches, 1 otherwise, saying what differs.
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/frame.h"
+#include "life/grid.h"
+#include "life/random.h"
+#include "life/step.h"
+#include "tests/e2e/seed_search.h"
+
+namespace {
+
+constexpr std::uint64_t SeedingDraws = std::uint64_t{ColumnCount} * RowCount;
+constexpr std::uint32_t MillisecondsPerDay = 24u * 60u * 60u * 1000u;
+constexpr std::int32_t ClientWidth = 540;
+constexpr std::int32_t ClientHeight = 400;
+// How long after the recorded start the program may read its clock.
+constexpr std::uint32_t StartUpAllowanceMs = 30000;
+
+struct Title {
+  std::int32_t live = 0;
+  std::uint32_t draw = 0;
+};
+
+int Fail(const std::string& why) {
+  std::cerr << "frame_replay: " << why << '\n';
+  return 1;
+}
+
+// Seeds the grid from `seed` as start-up does and runs ticks 1 to `last`,
+// none skipped and nothing painted; returns the live count of every tick,
+// and the back buffer of tick `kept` (B, G, R, X rows of the client width)
+// in `keptFrame`.
+std::map<std::int32_t, std::int32_t> Replay(std::uint32_t seed, std::int32_t last,
+                                            std::int32_t kept,
+                                            std::vector<std::uint8_t>& keptFrame) {
+  RandomState = seed;
+  SeedGrid();
+  BackBuffer = std::make_unique<TABitmap>();
+  BackBuffer->SetWidth(ClientWidth);
+  BackBuffer->SetHeight(ClientHeight);
+  std::map<std::int32_t, std::int32_t> live;
+  for (std::int32_t generation = 1; generation <= last; ++generation) {
+    ClearFrame();
+    CountPass();
+    live[generation] =
+        DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
+    RandomBelow(60);  // the title's draw
+    if (generation == kept) {
+      const std::uint8_t* pixels = BackBuffer->PixelData();
+      keptFrame.assign(pixels, pixels + std::size_t{ClientWidth} * ClientHeight * 4);
+    }
+  }
+  return live;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) return Fail("usage: frame_replay TITLES FRAME GENERATION STARTED_MS");
+  std::map<std::int32_t, Title> titles;
+  {
+    std::ifstream in(argv[1]);
+    std::int32_t generation = 0;
+    Title title;
+    while (in >> generation >> title.live >> title.draw) titles[generation] = title;
+  }
+  std::ifstream frameFile(argv[2], std::ios::binary);
+  const std::vector<unsigned char> frame{std::istreambuf_iterator<char>(frameFile), {}};
+  const std::int32_t shown = std::stoi(argv[3]);
+  const auto started = static_cast<std::uint32_t>(std::stoul(argv[4]));
+  if (titles.size() < 6) return Fail("too few titles to recover the seed from");
+  if (frame.size() != std::size_t{ClientWidth} * ClientHeight * 3) {
+    return Fail("the frame has " + std::to_string(frame.size()) + " bytes");
+  }
+
+  std::vector<e2e::SeenDraw> draws;
+  for (const auto& [generation, title] : titles) {
+    draws.push_back({SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+  }
+  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, MillisecondsPerDay);
+  if (seeds.size() != 1) {
+    return Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
+  }
+  const std::uint32_t seed = seeds.front();
+  const std::uint32_t after = (seed + MillisecondsPerDay - started) % MillisecondsPerDay;
+  std::cout << "seed " << seed << ", " << after << " ms after the recorded start\n";
+  if (after > StartUpAllowanceMs) return Fail("the seed is not the UTC time of day at start-up");
+
+  const std::int32_t last = std::max(shown, titles.rbegin()->first);
+  std::vector<std::uint8_t> modelFrame;
+  const std::map<std::int32_t, std::int32_t> live = Replay(seed, last, shown, modelFrame);
+  int differences = 0;
+  for (const auto& [generation, title] : titles) {
+    if (live.at(generation) != title.live) {
+      std::cerr << "generation " << generation << ": the title says " << title.live
+                << " live cells, the model " << live.at(generation) << '\n';
+      ++differences;
+    }
+  }
+  int pixels = 0;
+  for (std::int32_t y = 0; y < ClientHeight; ++y) {
+    const std::uint8_t* model = &modelFrame[std::size_t(y) * ClientWidth * 4];
+    for (std::int32_t x = 0; x < ClientWidth; ++x) {
+      const unsigned char* seen = &frame[(std::size_t(y) * ClientWidth + std::size_t(x)) * 3];
+      // The model's pixels are blue, green, red, X.
+      if (seen[0] != model[4 * x + 2] || seen[1] != model[4 * x + 1] ||
+          seen[2] != model[4 * x]) {
+        if (pixels++ < 5) {
+          std::cerr << "pixel (" << x << ", " << y << "): shown (" << int(seen[0]) << ", "
+                    << int(seen[1]) << ", " << int(seen[2]) << "), model ("
+                    << int(model[4 * x + 2]) << ", " << int(model[4 * x + 1]) << ", "
+                    << int(model[4 * x]) << ")\n";
+        }
+      }
+    }
+  }
+  std::cout << "generations " << titles.begin()->first << " to " << last << ": "
+            << titles.size() << " titles; frame of generation " << shown << ": " << pixels
+            << " of " << ClientWidth * ClientHeight << " pixels differ from the model\n";
+  if (pixels > 0) ++differences;
+  return differences == 0 ? 0 : 1;
+}

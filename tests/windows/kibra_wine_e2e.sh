@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# kibra.exe under Wine, on a private X server (Xvfb) with a light window
+# manager (openbox), checked from outside as a user would see it:
+#   - the client area is 540 x 400 and lies just inside the outer top-left
+#     (209, 113);
+#   - the title, read back from _NET_WM_NAME, is the Japanese caption in
+#     UTF-8 and its generation counts up;
+#   - a screenshot shows a soup of cyan shades, and only colours (0, v, v);
+#   - the seed, recovered from the titles' random pieces, is the UTC time of
+#     day at start-up, and the program's own model replayed from it gives
+#     every live count of the titles and, pixel for pixel, a frame shown;
+#   - the pointer paints: two clicks and the resting pointer make an L of
+#     three cells in a clear patch, which becomes a still block exactly
+#     where the pointer mapping of the outer top-left (209, 113) puts it;
+#   - the space key holds generations back while it is pressed;
+#   - Alt+F4 closes the window and the program exits with status 0.
+#
+# Usage: kibra_wine_e2e.sh KIBRA_EXE FRAME_REPLAY_EXE SCREENSHOT_DIR
+# WINEPREFIX names the prefix to use; without it a temporary one is made and
+# removed afterwards. The prefix's wineserver is restarted, so that Wine's
+# desktop opens on the private display, and restarted again at the end.
+set -euo pipefail
+exe=$1
+replay=$2
+shots=$3
+export WINEDEBUG=-all LC_ALL=C.UTF-8
+unset DISPLAY
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in wine wineserver Xvfb openbox xdotool xprop xwininfo import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+work=$(mktemp -d)
+own_prefix=""
+if [[ -z "${WINEPREFIX:-}" ]]; then
+  export WINEPREFIX=$work/prefix
+  own_prefix=1
+fi
+xvfb=""
+wm=""
+kibra=""
+had_server=""
+
+# Stops a process and waits for it, for at most five seconds before SIGKILL.
+stop() {
+  local pid=$1
+  [[ -n "$pid" ]] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  local status=$1
+  if ((status != 0)); then
+    for log in "$work"/*.out "$work"/*.err "$work"/*.log; do
+      [[ -s "$log" ]] && { echo "--- $(basename "$log"):"; tr -d '\r' <"$log"; } >&2
+    done
+  fi
+  # Wine first, while its display is still there to close on.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  stop "$kibra"
+  stop "$wm"
+  stop "$xvfb"
+  if [[ -n "$had_server" ]]; then wineserver -p >/dev/null 2>&1 </dev/null || true; fi
+  rm -rf "$work"
+}
+trap 'cleanup $?' EXIT
+
+# Wine's desktop takes the display of the first program of a wineserver's
+# life; a server started for tests without a display must go first.
+if wineserver -k >/dev/null 2>&1; then had_server=1; fi
+wineserver -w >/dev/null 2>&1 || true
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1 </dev/null
+if [[ -n "$own_prefix" ]]; then wineboot -i >"$work/wineboot.log" 2>&1 </dev/null; fi
+
+# The pointer rests away from the window until the painting check.
+xdotool mousemove 5 5
+started_ms=$(($(date -u +%s%3N) % 86400000))
+wine "$exe" >"$work/kibra.out" 2>"$work/kibra.err" </dev/null &
+kibra=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --class kibra.exe | head -n 1) ||
+  fail "no window of kibra.exe showed"
+echo "window $window on $DISPLAY"
+
+# --- geometry
+info=$(xwininfo -id "$window")
+client_x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+client_y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+width=$(awk '/Width:/ {print $NF}' <<<"$info")
+height=$(awk '/Height:/ {print $NF}' <<<"$info")
+echo "client area ${width}x${height} at ($client_x, $client_y)"
+[[ "$width" == 540 && "$height" == 400 ]] || fail "client area is ${width}x${height}, not 540x400"
+((client_x > 209 && client_x <= 209 + 16 && client_y > 113 && client_y <= 113 + 48)) ||
+  fail "client area at ($client_x, $client_y) is not just inside the outer top-left (209, 113)"
+
+# --- title
+title_pattern='^\[Vornet\] ver 1\.1     \[スコア:([0-9]+)p\]        プレイ時間：([0-9]+):([0-9]+)時間$'
+title() { xprop -id "$window" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'; }
+# The generation in the title, waiting for the first tick's title if need be.
+generation() {
+  local t
+  for _ in $(seq 100); do
+    t=$(title)
+    if [[ "$t" =~ $title_pattern ]]; then
+      ((BASH_REMATCH[3] < 60)) || fail "random piece ${BASH_REMATCH[3]} is not below 60 in \"$t\""
+      echo "${BASH_REMATCH[2]}"
+      return
+    fi
+    sleep 0.1
+  done
+  fail "the title \"$t\" is not the caption"
+}
+first=$(generation)
+echo "title: $(title)"
+sleep 1
+second=$(generation)
+((second >= first + 3)) || fail "generation went from $first to $second in a second"
+echo "animating: generation $first, a second later $second"
+
+# --- screenshot
+mkdir -p "$shots"
+shot="$shots/kibra-wine.png"
+import -window root -crop "540x400+$client_x+$client_y" +repage "$shot"
+echo "screenshot $shot"
+histogram=$(convert "$shot" -format %c histogram:info:-)
+# Lines read "  count: (r,g,b) #RRGGBB srgb(...)".
+colours=$(sed -n 's/^ *\([0-9]*\): *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)).*/\1 \2 \3 \4/p' <<<"$histogram")
+[[ -n "$colours" ]] || fail "cannot read the screenshot's colours"
+cyan_pixels=0
+shades=0
+while read -r count r g b; do
+  ((r == 0 && g == b)) || fail "colour ($r, $g, $b) is not a cyan shade; histogram: $histogram"
+  if ((g > 0)); then
+    cyan_pixels=$((cyan_pixels + count))
+    shades=$((shades + 1))
+  fi
+done <<<"$colours"
+echo "screenshot: $cyan_pixels cyan pixels in $shades shades, every colour (0, v, v)"
+((cyan_pixels >= 2000 && shades >= 3)) || fail "no soup of cyan shades on the screenshot"
+
+# --- the model's frames
+# The pointer has rested outside the window and no key has been pressed, so
+# every tick so far stepped and painted nothing, as in the model's replay.
+titles="$work/titles"
+: >"$titles"
+seen=""
+for _ in $(seq 150); do
+  t=$(title)
+  if [[ "$t" =~ $title_pattern && "${BASH_REMATCH[2]}" != "$seen" ]]; then
+    seen=${BASH_REMATCH[2]}
+    echo "${BASH_REMATCH[2]} ${BASH_REMATCH[1]} ${BASH_REMATCH[3]}" >>"$titles"
+  fi
+  (($(wc -l <"$titles") >= 8)) && break
+  sleep 0.02
+done
+matched=""
+for attempt in 1 2 3; do
+  # A frame taken between two reads of one title is that generation's.
+  before=$(generation)
+  import -window root -crop "540x400+$client_x+$client_y" +repage "$work/frame.png"
+  after=$(generation)
+  [[ "$before" == "$after" ]] || continue
+  convert "$work/frame.png" -depth 8 "rgb:$work/frame.rgb"
+  if wine "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
+    >"$work/replay.out" 2>&1 </dev/null; then
+    matched=1
+  fi
+  tr -d '\r' <"$work/replay.out"
+  [[ -n "$matched" ]] && break
+done
+[[ -n "$matched" ]] || fail "the frames and titles do not match the model"
+
+# --- pointer painting
+# The pointer on the screen at (209 + 2 (c + 2), 113 + 2 (r + 12)) maps to
+# cell (c, r), which shows at client pixels (2c, 2r) to (2c + 1, 2r + 1).
+screen_x_of() { echo $((209 + 2 * ($1 + 2))); }
+screen_y_of() { echo $((113 + 2 * ($1 + 12))); }
+# Client-area pixels of a fresh screenshot, "x y g" where green is not 0.
+lit_pixels() {
+  import -window root -crop "$1x$2+$((client_x + $3))+$((client_y + $4))" +repage "$work/patch.png"
+  convert "$work/patch.png" txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): *( *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' | awk '$3 > 0'
+}
+# The xdotool commands of one press of space, to the window focused first,
+# and a moment for it to arrive.
+hold() { echo "windowfocus $window key space sleep 0.02"; }
+# Wine takes a moment over the window's first activation: before it the
+# first key can go astray.
+xdotool windowfocus --sync "$window" $(hold) sleep 0.3
+painted=""
+for attempt in 1 2 3 4 5 6; do
+  # The L goes into the middle of a patch of 12 x 12 cells that is dark on
+  # a fresh screenshot: its centre pixel's 25 x 25 neighbourhood is black.
+  import -window root -crop "540x400+$client_x+$client_y" +repage "$work/now.png"
+  spot=$(convert "$work/now.png" -channel G -separate +channel -statistic Maximum 25x25 \
+      -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),.*/\1 \2 \3/p' |
+    awk '$3 == 0 && $1 % 2 == 0 && $2 % 2 == 0 && $1 >= 24 && $2 >= 24 && $1 < 516 && $2 < 376 && !found {
+      print $1, $2; found = 1 }')
+  [[ -n "$spot" ]] || { echo "no dark patch yet"; sleep 1; continue; }
+  read -r spot_x spot_y <<<"$spot"
+  col=$((spot_x / 2 - 1))
+  row=$((spot_y / 2 - 1))
+  echo "attempt $attempt: L at cells ($col, $row), ($((col + 1)), $row) clicked, ($col, $((row + 1))) under the resting pointer"
+  # Space keeps every tick from stepping meanwhile, so that the first two
+  # cells wait for the third; the pointer still paints on those ticks. A
+  # press reads the pointer when it is handled, so the pointer stays a
+  # moment on each cell pressed. One xdotool run, and presses without
+  # click's pause, keep the spaces closer together than ticks.
+  xdotool $(hold) mousemove "$(screen_x_of "$col")" "$(screen_y_of "$row")" $(hold) \
+    mousedown 1 $(hold) mouseup 1 $(hold) \
+    mousemove "$(screen_x_of $((col + 1)))" "$(screen_y_of "$row")" $(hold) \
+    mousedown 1 $(hold) mouseup 1 $(hold) \
+    mousemove "$(screen_x_of "$col")" "$(screen_y_of $((row + 1)))" $(hold) $(hold)
+  sleep 0.4
+  # The block and a ring of two cells around it.
+  lit=$(lit_pixels 12 12 $((2 * col - 4)) $((2 * row - 4)))
+  expected_block=$(for y in 4 5 6 7; do for x in 4 5 6 7; do echo "$x $y"; done; done)
+  xdotool mousemove 5 5
+  if [[ "$(cut -d' ' -f1,2 <<<"$lit")" == "$expected_block" ]] &&
+    [[ $(cut -d' ' -f3 <<<"$lit" | sort -u | wc -l) == 1 ]]; then
+    painted=1
+    echo "a still block shows at cells ($col, $row) to ($((col + 1)), $((row + 1))), one shade"
+    break
+  fi
+  echo "not the block; lit pixels around it (x y green):" $lit
+  sleep 0.5
+done
+[[ -n "$painted" ]] || fail "the pointer did not paint where it points"
+
+# --- space key
+hold_start=$(generation)
+xdotool $(for _ in $(seq 25); do hold; done)
+hold_end=$(generation)
+sleep 1.5
+free_end=$(generation)
+echo "space held: generation $hold_start to $hold_end; released: to $free_end in 1.5 s"
+((hold_end - hold_start <= 2)) || fail "generations went on while space was pressed"
+((free_end - hold_end >= 5)) || fail "generations did not go on after space"
+
+# --- close
+xdotool windowfocus --sync "$window" key alt+F4
+for _ in $(seq 100); do kill -0 "$kibra" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$kibra" 2>/dev/null && fail "kibra.exe is still running after Alt+F4"
+status=0
+wait "$kibra" || status=$?
+kibra=""
+((status == 0)) || fail "kibra.exe exited with status $status"
+echo "closed with Alt+F4; exit status 0"
+echo "PASS"
