@@ -1,6 +1,8 @@
 // A refused BMP file costs no memory beyond its own bytes: whatever size its
 // header claims, the reader asks for no block larger than the file and one
-// 64 KiB read chunk before it refuses.
+// 64 KiB read chunk before it refuses. An accepted one costs at most its
+// pixels, and the largest image a surface can hold asks for no block above
+// 64 MiB.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/error.h"
+#include "surface/ABitmap.h"
 #include "tests/bitmap/allocation_counter.h"
 #include "tests/bitmap/bmp_file.h"
 
@@ -74,6 +77,27 @@ TEST(BmpAllocation, RefusedFilesAllocateNoMoreThanTheirBytes) {
     SCOPED_TRACE(c.name);
     EXPECT_LE(LargestBlockOfRefusedLoad(c.file), c.file.size() + FirstReadChunk);
   }
+}
+
+// A few bytes of run-length data stand for 4096 x 4096 pixels: 16 MiB as
+// read, 64 MiB once the surface has made them 32 bits, the largest block.
+TEST(BmpAllocation, TheLargestSurfaceAsksForNoBlockAbove64MiB) {
+  const std::vector<std::uint8_t> file = bmp_file::Build({.Width = 4096,
+                                                          .Height = 4096,
+                                                          .BitsPerPixel = 8,
+                                                          .Compression = 1,
+                                                          .Palette = {0, 0xFFFFFF},
+                                                          .ColoursUsed = 2,
+                                                          .ImageSize = 2,
+                                                          .Data = {0, 1}});
+  TABitmap surface;
+  std::istringstream stream(bmp_file::AsString(file));
+  allocation_counter::Start();
+  surface.LoadFromStream(stream);
+  const std::size_t largest = allocation_counter::Stop();
+  EXPECT_EQ(surface.Width(), 4096);
+  EXPECT_EQ(surface.Height(), 4096);
+  EXPECT_EQ(largest, std::size_t{64} << 20);
 }
 
 }  // namespace
