@@ -127,11 +127,12 @@ int main(int argc, char** argv) {
   const soak::MemoryUse end = soak::CurrentMemoryUse();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("soak: %.1f s; after warm-up peak RSS %lld -> %lld KiB, live heap %lld -> %lld "
+  std::printf("soak: %.1f s; after warm-up peak RSS %lld -> %lld KiB%s, live heap %lld -> %lld "
               "bytes\n",
               seconds, static_cast<long long>(warm.PeakResidentKiB),
-              static_cast<long long>(end.PeakResidentKiB), static_cast<long long>(warm.HeapBytes),
-              static_cast<long long>(end.HeapBytes));
+              static_cast<long long>(end.PeakResidentKiB),
+              soak::UnderAddressSanitizer() ? " (not judged: the sanitizer's quarantine)" : "",
+              static_cast<long long>(warm.HeapBytes), static_cast<long long>(end.HeapBytes));
 
   bool ok = flat;
   if (!flat) std::printf("soak: FAILED: memory grew after warm-up\n");

@@ -29,7 +29,6 @@
 #include "platform/injected_sdl_events.h"
 #include "platform/memory_backend.h"
 #include "platform/sdl_backend.h"
-#include "platform/services.h"
 
 namespace {
 
@@ -285,7 +284,10 @@ TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
   Clock::time_point quit;
   RunLoop([&](RecordingForm& form) {
     form.onTick = [&] {
-      if (form.ticks.size() == 1) platform::GetCursorPos();  // fails on the dummy driver
+      // The first tick fails as a platform call does, into the error box.
+      if (form.ticks.size() == 1) {
+        throw platform::PlatformError(platform::ErrorAccessDenied, "Access is denied");
+      }
       if (!boxes.Boxes().empty() && Clock::now() - boxes.Boxes()[0].closed > recovery &&
           !quitting) {
         quitting = true;
@@ -299,7 +301,7 @@ TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   const HeldBoxBackend::Box& box = boxes.Boxes()[0];
   EXPECT_EQ(box.title, "[Kibra]");
-  EXPECT_EQ(box.text.rfind("System Error.  Code: ", 0), 0u) << box.text;
+  EXPECT_EQ(box.text, "System Error.  Code: 5.\r\nAccess is denied.");
   EXPECT_EQ(box.ticksWaitingAtClose, 1) << "one tick waits behind the box, and only one";
   // The tick that waited comes at once, then ten a second.
   ASSERT_GE(form_->ticks.size(), 2u);
