@@ -1,15 +1,16 @@
 #pragma once
 // Test support for the SDL backend: events put into SDL's own queue, from
 // any thread, as the windowing system would deliver them, and a count of the
-// timer ticks waiting there. Built as the library platform_injected_sdl_events,
-// which the program does not link.
+// timer ticks waiting there. Built as its own library,
+// platform_injected_sdl_events, which the program does not link.
 
 #include "platform/backend.h"
 
 namespace platform::sdl_test {
 
-// `window` must be the main window of an SdlBackend; raises PlatformError
-// when SDL refuses the event.
+// Each Push raises PlatformError when `window` is not an SdlBackend's main
+// window or SDL refuses the event.
+
 // A character typed into the window, as text input (ASCII only).
 void PushCharacter(const NativeWindow& window, char character);
 // The window's client area needs repainting.
