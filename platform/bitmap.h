@@ -12,7 +12,9 @@
 // Sizes: a bitmap is at most MaxBitmapSide pixels wide and high and holds at
 // most MaxBitmapPixels pixels; asking for more raises PlatformError and
 // changes nothing, so no size arithmetic can overflow and no absurd amount of
-// memory is ever requested.
+// memory is ever requested. The pixel limit keeps the largest image at
+// 64 MiB in 32 bits, the format every surface ends up in, so a small file
+// that claims a large image cannot make a load ask for more.
 
 #include <array>
 #include <cstdint>
@@ -32,7 +34,7 @@ constexpr int BytesPerPixel(PixelFormat format) {
 }
 
 inline constexpr std::int32_t MaxBitmapSide = 16384;
-inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
+inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 24;  // 4096 x 4096
 
 // The codes that bitmap operations raise PlatformError with: the numbers of
 // the matching Windows system errors.

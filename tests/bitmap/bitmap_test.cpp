@@ -182,7 +182,7 @@ TEST(Bitmap, RefusesAbsurdSizesAndKeepsItsImage) {
     int width;
     int height;
   };
-  for (const Case c : {Case{platform::MaxBitmapSide + 1, 2}, Case{8192, 8193}, Case{INT_MAX, 2},
+  for (const Case c : {Case{platform::MaxBitmapSide + 1, 2}, Case{8192, 2049}, Case{INT_MAX, 2},
                        Case{8192, INT_MAX}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     try {
@@ -193,6 +193,27 @@ TEST(Bitmap, RefusesAbsurdSizesAndKeepsItsImage) {
       EXPECT_EQ(error.Code(), platform::bitmap_error::InvalidArgument);
     }
     EXPECT_EQ(probe::Capture(bitmap), before);
+  }
+}
+
+// 4096 x 4096 pixels, or as many on longer rows: 64 MiB in 32 bits, and no
+// pixel more.
+TEST(Bitmap, HoldsAsManyPixelsAsTheLimitAndNoMore) {
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{4096, 4096}, Case{platform::MaxBitmapSide, 1024}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(PixelFormat::pf32bit);
+    bitmap.SetWidth(c.width);
+    bitmap.SetHeight(c.height);
+    EXPECT_EQ(std::int64_t{bitmap.Stride()} * bitmap.Height(), std::int64_t{64} << 20);
+    EXPECT_THROW(bitmap.SetHeight(c.height + 1), PlatformError);
+    EXPECT_THROW(bitmap.SetWidth(c.width + 1), PlatformError);
+    EXPECT_EQ(bitmap.Width(), c.width);
+    EXPECT_EQ(bitmap.Height(), c.height);
   }
 }
 

@@ -242,10 +242,13 @@ std::vector<MalformedCase> MalformedCases() {
   cases.push_back({"ZeroWidth", With(valid, WidthField, 0), "no pixels"});
   cases.push_back({"ZeroHeight", With(valid, HeightField, 0), "no pixels"});
   cases.push_back({"SideBeyondTheLimit", With(valid, WidthField, 16385), "too large"});
+  // One row more than 4096 x 4096, the most pixels a bitmap may hold.
   cases.push_back(
       {"TooManyPixels",
-       With(With(valid, WidthField, 8192), HeightField, static_cast<std::uint32_t>(-8193)),
+       With(With(valid, WidthField, 4096), HeightField, static_cast<std::uint32_t>(-4097)),
        "too large"});
+  cases.push_back({"TooManyPixelsOnTheWidestRows",
+                   With(With(valid, WidthField, 16384), HeightField, 1025), "too large"});
   cases.push_back({"DataPastTheEnd", std::vector<std::uint8_t>(valid.begin(), valid.end() - 1),
                    "runs past the end"});
   cases.push_back({"NotBM", With(valid, 0, 0x4D42 << 8), "\"BM\""});
@@ -343,6 +346,31 @@ INSTANTIATE_TEST_SUITE_P(Malformed, BmpRefused, testing::ValuesIn(MalformedCases
                          [](const testing::TestParamInfo<MalformedCase>& info) {
                            return info.param.name;
                          });
+
+// Run-length data may end early, so a file of a few dozen bytes can stand
+// for the largest image a bitmap may hold; it loads, and one row more does not.
+TEST(BmpLoadLimit, TheLargestImageLoadsFromAFewBytes) {
+  bmp_file::Fields fields{.Width = 4096,
+                          .Height = 4096,
+                          .BitsPerPixel = 8,
+                          .Compression = 1,
+                          .Palette = {0x000000, 0xFFFFFF},
+                          .ColoursUsed = 2,
+                          .ImageSize = 4,
+                          .Data = {2, 1, 0, 1}};  // two white pixels, end of the image
+  TBitmap bitmap;
+  std::istringstream stream(bmp_file::AsString(bmp_file::Build(fields)));
+  bitmap.LoadFromStream(stream);
+  EXPECT_EQ(bitmap.Width(), 4096);
+  EXPECT_EQ(bitmap.Height(), 4096);
+  EXPECT_EQ(probe::RgbAt(bitmap, 1, 4095), 0xFFFFFFu);
+  EXPECT_EQ(probe::RgbAt(bitmap, 2, 4095), 0u);
+
+  fields.Height = 4097;
+  std::istringstream tooLarge(bmp_file::AsString(bmp_file::Build(fields)));
+  EXPECT_THROW(bitmap.LoadFromStream(tooLarge), PlatformError);
+  EXPECT_EQ(bitmap.Height(), 4096);
+}
 
 TEST(BmpStream, ReadsOneImageAndLeavesTheStreamAfterIt) {
   bmp_file::Fields first{.Width = 1, .Height = 1, .BitsPerPixel = 24, .Data = {1, 2, 3, 0}};

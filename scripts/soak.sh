@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The long soaks: 10^6 generations of the full tick in an optimised build and
+# 10^5 under AddressSanitizer and UndefinedBehaviorSanitizer with leak
+# checking, each printing its memory as it goes. Fails when memory grows
+# after warm-up or a sanitizer reports. Counts may be given:
+#
+#   scripts/soak.sh [GENERATIONS [SANITIZED_GENERATIONS]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${KIBRA_JOBS:-$(nproc)}
+generations=${1:-1000000}
+sanitized=${2:-100000}
+
+cmake -S . -B build/soak -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF \
+  -DKIBRA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/soak -j"$jobs" --target soak >/dev/null
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIBRA_SANITIZE=ON \
+  -DKIBRA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/sanitize -j"$jobs" --target soak >/dev/null
+
+build/soak/tools/soak --generations "$generations" --soups 10 --reports 10
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  build/sanitize/tools/soak --generations "$sanitized" --soups 10 --reports 10

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# sanitized.program: the sanitized program itself on a private X server for a
+# few seconds (window, ticks, the pointer read from X), then a SIGTERM, which
+# SDL turns into the window's close. It must exit with status 0 and print no
+# sanitizer report; leaks inside system libraries are suppressed by
+# scripts/lsan.supp, which the test's LSAN_OPTIONS name.
+set -euo pipefail
+program=$1
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 2>/dev/null || true; exit 1; }
+
+display=""
+for n in $(seq 181 220); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  display=":$n"
+  break
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+DISPLAY=$display "$program" >"$work/program.log" 2>&1 &
+pid=$!
+sleep 4
+kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+kill -TERM "$pid"
+status=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "the program did not close within 10 s of SIGTERM"
+fi
+wait "$pid" || status=$?
+if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/program.log"; then
+  fail "a sanitizer reported"
+fi
+[[ $status -eq 0 ]] || fail "the program exited with status $status"
+echo "sanitized.program: ran, closed and exited cleanly"
