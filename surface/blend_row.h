@@ -120,13 +120,10 @@ inline void BlendRowSse2(std::uint8_t* row, std::int32_t count, const Weights& w
                                                    std::uint8_t blue, std::uint8_t green,
                                                    std::uint8_t red, std::uint8_t alpha) {
   const __m128i zero = _mm_setzero_si128();
-  const short a = alpha;
-  const __m128i colourTerm = _mm_set_epi16(0, static_cast<short>(red * a),
-                                           static_cast<short>(green * a),
-                                           static_cast<short>(blue * a), 0,
-                                           static_cast<short>(red * a),
-                                           static_cast<short>(green * a),
-                                           static_cast<short>(blue * a));
+  // The colour's lanes do not depend on alpha, so for a fixed colour they
+  // fold to a constant; one multiply then weights them.
+  const __m128i colourLanes = _mm_set_epi16(0, red, green, blue, 0, red, green, blue);
+  const __m128i colourTerm = _mm_mullo_epi16(colourLanes, _mm_set1_epi16(alpha));
   const __m128i invA = _mm_set1_epi16(static_cast<short>(256 - alpha));
   std::uint8_t* bottom = top + stride;
   const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
