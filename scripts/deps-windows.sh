@@ -12,25 +12,4 @@ packages=(
   openbox xvfb xdotool x11-utils imagemagick
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null; then
-    echo "deps-windows: need root or sudo to install: ${missing[*]}" >&2
-    exit 1
-  fi
-  sudo=(sudo)
-fi
-echo "deps-windows: installing ${missing[*]}"
-if ! { "${sudo[@]}" apt-get update -qq &&
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"; }; then
-  echo "deps-windows: could not install: ${missing[*]}" >&2
-  exit 1
-fi
+exec "$(dirname "$0")/install-packages.sh" deps-windows "${packages[@]}"

@@ -13,24 +13,18 @@
 #include "life/step.h"
 #include "platform/application.h"
 #include "platform/memory_backend.h"
+#include "tests/app/form1_fixture.h"
 #include "tests/life/grid_text.h"
 #include "tests/reference/reference_step.h"
 
 namespace {
 
+using namespace form1_test;
 using platform::Application;
 using platform::MemoryBackend;
 using platform::Point;
 
-constexpr std::int32_t WindowLeft = 209;
-constexpr std::int32_t WindowTop = 113;
 constexpr std::uint32_t SeedAt032545678 = 12345678u;  // 03:25:45.678 UTC
-
-// The screen position that the pointer mapping takes to cell (col, row) for
-// the window at its start position.
-Point ScreenPointOfCell(int col, int row) {
-  return {WindowLeft + 4 + 2 * col, WindowTop + 24 + 2 * row};
-}
 
 // A pixel of a frame blended once onto black with the cell colour.
 std::uint8_t OnBlack(std::uint8_t neighbours) {
@@ -38,46 +32,10 @@ std::uint8_t OnBlack(std::uint8_t neighbours) {
   return static_cast<std::uint8_t>((255u * alpha) >> 8);
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public Form1OverMemory {
  protected:
-  void SetUp() override {
-    Form1.reset();
-    BackBuffer.reset();
-    Generation = 0;
-    SkipTick = false;
-    ClearGrids();
-    RandomState = 0;
-    backend = &platform::UseMemoryBackend();
-    backend->SetTime({3, 25, 45, 678});
-    backend->SetCursorPos({0, 0});  // maps to a negative column: paints nothing
-    Application().SetTitle("[Kibra]");
-    Application().CreateForm(Form1);
-  }
-  void TearDown() override {
-    Form1.reset();
-    BackBuffer.reset();
-  }
-
-  void Tick() {
-    ASSERT_EQ(backend->FireTimers(), 1);
-    Application().ProcessMessages();
-  }
-  void Post(char key) {
-    backend->PostChar(key);
-    Application().ProcessMessages();
-  }
-  void Paint() {
-    backend->PostPaint();
-    Application().ProcessMessages();
-  }
-  void Click() {
-    backend->PostMouseDown({17, 23});  // the event's own coordinates are not used
-    Application().ProcessMessages();
-  }
   // An empty board to place patterns on, keeping the generator as created.
   void EmptyBoard() { std::memset(Cells, 0, sizeof(Cells)); }
-
-  MemoryBackend* backend = nullptr;
 };
 
 TEST_F(MainWindow, CreationSeedsTheGridAndShowsBlack) {

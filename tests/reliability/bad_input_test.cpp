@@ -15,9 +15,11 @@
 #include <optional>
 #include <vector>
 
-#include "tests/reliability/form1_fixture.h"
+#include "tests/app/form1_fixture.h"
 
 namespace reliability {
+
+using namespace form1_test;
 namespace {
 
 using BadInput = Form1OverMemory;

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/reliability/form1_fixture.h"
+#include "tests/app/form1_fixture.h"
 
 namespace reliability {
+
+using namespace form1_test;
 namespace {
 
 struct Failure {

@@ -24,7 +24,7 @@
 #include "tests/life/grid_text.h"
 #include "tests/reference/reference_step.h"
 
-namespace reliability {
+namespace form1_test {
 
 inline constexpr std::int32_t WindowLeft = 209;
 inline constexpr std::int32_t WindowTop = 113;
@@ -134,4 +134,4 @@ class ReferenceTicks {
   std::vector<std::uint8_t> frame_;
 };
 
-}  // namespace reliability
+}  // namespace form1_test

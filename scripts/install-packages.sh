@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# install-packages.sh WHO PACKAGE...: installs the Debian packages that are
+# missing, through apt-get (with sudo when not root), and skips the install
+# when every one of them is already there. Exits with status 1, saying why,
+# when they are missing and cannot be installed. WHO names the caller in its
+# messages.
+set -euo pipefail
+who=$1
+shift
+
+missing=()
+for p in "$@"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$who: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+echo "$who: installing ${missing[*]}"
+if ! { "${sudo[@]}" apt-get update -qq &&
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"; }; then
+  echo "$who: could not install: ${missing[*]}" >&2
+  exit 1
+fi
