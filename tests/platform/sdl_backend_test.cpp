@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/memory_backend.h"
 #include "platform/services.h"
+#include "tests/platform/pattern_frame.h"
 
 namespace platform {
 namespace {
@@ -108,23 +109,11 @@ TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
   // A frame larger than the client area, with a fourth byte that must not show.
   const std::int32_t width = 600;
   const std::int32_t height = 450;
-  std::vector<std::uint8_t> frame;
-  for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
-      frame.insert(frame.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                 static_cast<std::uint8_t>(x ^ y), 0xAB});
-    }
-  }
+  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
   BitBlt(*window, 0, 0, width, height,
          BitmapHandle{frame.data(), width, height, 4 * width, PixelFormat::pf32bit, nullptr}, 0, 0,
          RasterOp::SRCCOPY);
-  std::vector<std::uint8_t> expected;
-  for (std::int32_t y = 0; y < 400; ++y) {
-    for (std::int32_t x = 0; x < 540; ++x) {
-      expected.insert(expected.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                       static_cast<std::uint8_t>(x ^ y), 0});
-    }
-  }
+  const std::vector<std::uint8_t> expected = PatternFrame(540, 400, 0);
   EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not show the frame";
 
   window->SetTitle("[\x83\x58\x83\x52\x83\x41:12p]");
