@@ -15,7 +15,9 @@
 void CountPass();
 
 // Records which cells of Cells are live (bit i % 32 of word i / 32 for the
-// column-major cell i), then copies NextCells' Alive bytes into Cells.
+// column-major cell i) into mask[0 .. LiveMaskWords - 1], then copies
+// NextCells' Alive bytes into Cells.
+constexpr int LiveMaskWords = CellCount / 32 + 1;
 void LiveMaskAndCommit(std::uint32_t* mask);
 
 namespace step_detail {
@@ -40,8 +42,7 @@ constexpr int CountSetBits(std::uint64_t v) {
 template <class Visitor>
 std::int32_t DrawAndCommitPass(Visitor&& visit) {
   static_assert(CellCount < 65536, "cell indices fit 16 bits");
-  constexpr int Words32 = CellCount / 32 + 1;
-  constexpr int Words64 = (Words32 + 1) / 2;
+  constexpr int Words64 = (LiveMaskWords + 1) / 2;
   std::uint32_t mask[2 * Words64];
   mask[2 * Words64 - 1] = 0;
   LiveMaskAndCommit(mask);

@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "life/grid.h"
-
-// One bit per cell, cell i (column-major) at bit i % 32 of word i / 32.
-constexpr int LiveMaskWords = CellCount / 32 + 1;
+#include "life/step.h"
 
 struct StepKernels {
   void (*CountPass)();

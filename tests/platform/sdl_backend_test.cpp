@@ -15,7 +15,7 @@
 #include "platform/application.h"
 #include "platform/memory_backend.h"
 #include "platform/services.h"
-#include "tests/platform/pattern_frame.h"
+#include "tests/platform/backend_test_support.h"
 
 namespace platform {
 namespace {
@@ -48,26 +48,6 @@ class ScopedEnv {
 
 constexpr SdlBackendOptions Headless{.AllowHeadless = true};
 
-WindowDescription MainWindowDescription() {
-  WindowDescription description;
-  description.Left = 209;
-  description.Top = 113;
-  description.Border = BorderStyle::bsDialog;
-  description.Caption = "\x83\x58\x83\x52\x83\x41";  // スコア
-  description.ClientWidth = 540;
-  description.ClientHeight = 400;
-  description.Color = clBlack;
-  return description;
-}
-
-// Waits for the next event of `kind`, passing over others; SDL's signal
-// handler or tick thread is what produces it, so it comes.
-Event NextOfKind(Backend& backend, Event::Kind kind) {
-  while (true) {
-    const Event event = backend.WaitEvent();
-    if (event.What == kind) return event;
-  }
-}
 
 class SdlBackendTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include "platform/memory_backend.h"
 #include "platform/services.h"
 #include "platform/win32_error.h"
-#include "tests/platform/pattern_frame.h"
+#include "tests/platform/backend_test_support.h"
 
 namespace platform {
 namespace {
@@ -28,26 +28,6 @@ class InvisibleDesktop : public ::testing::Environment {
 [[maybe_unused]] const auto* const invisibleDesktop =
     ::testing::AddGlobalTestEnvironment(new InvisibleDesktop);
 
-WindowDescription MainWindowDescription() {
-  WindowDescription description;
-  description.Left = 209;
-  description.Top = 113;
-  description.Border = BorderStyle::bsDialog;
-  description.Caption = "\x83\x58\x83\x52\x83\x41";  // スコア
-  description.ClientWidth = 540;
-  description.ClientHeight = 400;
-  description.Color = clBlack;
-  return description;
-}
-
-// Waits for the next event of `kind`, passing over others; Windows or the
-// test itself has made it, so it comes.
-Event NextOfKind(Backend& backend, Event::Kind kind) {
-  while (true) {
-    const Event event = backend.WaitEvent();
-    if (event.What == kind) return event;
-  }
-}
 
 // Hands out everything already made, so that what a test posts next comes
 // first: the repaint of a new window, for one.
