@@ -29,7 +29,8 @@ static_assert(sizeof(TGrid) == 2 * CellCount, "the grid has no padding");
 
 // The generation on show (both fields used).
 extern TGrid Cells;
-// The generation being built by the counting pass (only Alive is used).
+// The generation being built by the counting pass. Only Alive is used; the
+// vector step leaves each cell's count in Neighbours too, where nothing reads it.
 extern TGrid NextCells;
 
 constexpr bool IsLive(const TCell& cell) { return cell.Alive == 1; }

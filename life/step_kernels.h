@@ -26,13 +26,6 @@ constexpr int LaneBytes = 16;
 using Lanes = std::uint16_t __attribute__((vector_size(LaneBytes)));
 constexpr int LaneCount = LaneBytes / 2;
 
-// Rows per column rounded up to whole vectors (rows 0 to 207 either way).
-constexpr int ChunksPerColumn = (RowCount + LaneCount - 1) / LaneCount;
-// A column of per-row values with a dead row above row 0 (index 0) and dead
-// rows below row MaxRow: row r lives at index r + 1.
-constexpr int PaddedRows = 224;
-static_assert(ChunksPerColumn * LaneCount + 2 <= PaddedRows);
-
 [[gnu::always_inline]] inline Lanes LoadLanes(const void* p) {
   Lanes v;
   std::memcpy(&v, p, sizeof v);
@@ -47,89 +40,166 @@ static_assert(ChunksPerColumn * LaneCount + 2 <= PaddedRows);
 
 unsigned char* GridBytes(TGrid& grid) { return reinterpret_cast<unsigned char*>(&grid); }
 
-// The byte offset of chunk k of column col in a grid.
-constexpr std::size_t ChunkOffset(int col, int k) {
-  return (static_cast<std::size_t>(col) * RowCount + static_cast<std::size_t>(k) * LaneCount) * 2;
+// The byte offset of cell (col, row) in a grid.
+constexpr std::size_t ChunkOffset(int col, int row) {
+  return (static_cast<std::size_t>(col) * RowCount + static_cast<std::size_t>(row)) * 2;
 }
 constexpr std::size_t GridBytesTotal = sizeof(TGrid);
 
-// Calls f with a pointer to LaneBytes bytes at `offset` of the grid that may be
+// Calls f with a pointer to Size bytes at `offset` of the grid that may be
 // read and written. Near the grid's end the bytes are staged in a buffer and
 // only those inside the grid are copied back, so nothing beyond it is touched.
-template <class F>
+template <std::size_t Size, class F>
 [[gnu::always_inline]] inline void WithChunk(unsigned char* grid, std::size_t offset, F&& f) {
-  if (offset + LaneBytes <= GridBytesTotal) {
+  if (offset + Size <= GridBytesTotal) {
     f(grid + offset);
     return;
   }
-  alignas(32) unsigned char staged[LaneBytes] = {};
-  // Fewer than LaneBytes remain; the bound is spelt out for the compiler.
+  alignas(32) unsigned char staged[Size] = {};
+  // Fewer than Size bytes remain; the bound is spelt out for the compiler.
   const std::size_t remaining = offset < GridBytesTotal ? GridBytesTotal - offset : 0;
-  const std::size_t inside = remaining < LaneBytes ? remaining : LaneBytes;
+  const std::size_t inside = remaining < Size ? remaining : Size;
   std::memcpy(staged, grid + offset, inside);
   f(staged);
   std::memcpy(grid + offset, staged, inside);
 }
 
-// Live flags of one column into a padded buffer, then the vertical sums of
-// three (row above, the row, row below) into another.
-[[gnu::always_inline]] inline void LoadColumn(int col, std::uint16_t* live, std::uint16_t* vertical) {
+// The count works on one byte a cell: RowsPerChunk rows of a column at a
+// time, read from 2 * RowsPerChunk bytes of the grid.
+using Bytes = std::uint8_t __attribute__((vector_size(LaneBytes)));
+constexpr int RowsPerChunk = LaneBytes;
+constexpr int ByteChunksPerColumn = (RowCount + RowsPerChunk - 1) / RowsPerChunk;
+// Per-row values of one column, row r at index r + 1, with dead rows above
+// row 0 and below row MaxRow.
+constexpr int PaddedColumn = 256;
+static_assert(ByteChunksPerColumn * RowsPerChunk + 2 <= PaddedColumn);
+
+[[gnu::always_inline]] inline Bytes LoadBytes(const void* p) {
+  Bytes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void StoreBytes(void* p, Bytes v) { std::memcpy(p, &v, sizeof v); }
+
+// Byte vectors come in two orders. Cell order is row order, which the
+// vertical sums need. Store order is what packing two halves gives and what
+// interleaving back into cells takes: with AVX2 the middle two quarters of
+// the register are swapped (packing and unpacking work within 128-bit halves);
+// otherwise it is cell order. Lane-wise arithmetic works in either.
+[[gnu::always_inline]] inline Bytes StoreToCellOrder(Bytes v) {
+#if defined(__AVX2__)
+  return reinterpret_cast<Bytes>(_mm256_permute4x64_epi64(reinterpret_cast<__m256i>(v), 0xD8));
+#else
+  return v;
+#endif
+}
+// The swap is its own inverse.
+[[gnu::always_inline]] inline Bytes CellToStoreOrder(Bytes v) { return StoreToCellOrder(v); }
+
+// The Alive bytes of RowsPerChunk cells, in store order.
+[[gnu::always_inline]] inline Bytes AliveBytes(const unsigned char* cells) {
+  const Lanes low = LoadLanes(cells) & 0x00FF;
+  const Lanes high = LoadLanes(cells + LaneBytes) & 0x00FF;
+#if defined(__AVX2__)
+  return reinterpret_cast<Bytes>(
+      _mm256_packus_epi16(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#elif defined(__SSE2__)
+  return reinterpret_cast<Bytes>(
+      _mm_packus_epi16(reinterpret_cast<__m128i>(low), reinterpret_cast<__m128i>(high)));
+#else
+  Bytes alive;
+  for (int j = 0; j < LaneCount; ++j) {
+    alive[j] = static_cast<std::uint8_t>(low[j]);
+    alive[j + LaneCount] = static_cast<std::uint8_t>(high[j]);
+  }
+  return alive;
+#endif
+}
+
+// Writes RowsPerChunk cells whose two bytes are given in store order.
+[[gnu::always_inline]] inline void StoreCells(unsigned char* cells, Bytes first, Bytes second) {
+#if defined(__AVX2__)
+  const __m256i a = reinterpret_cast<__m256i>(first), b = reinterpret_cast<__m256i>(second);
+  StoreBytes(cells, reinterpret_cast<Bytes>(_mm256_unpacklo_epi8(a, b)));
+  StoreBytes(cells + LaneBytes, reinterpret_cast<Bytes>(_mm256_unpackhi_epi8(a, b)));
+#elif defined(__SSE2__)
+  const __m128i a = reinterpret_cast<__m128i>(first), b = reinterpret_cast<__m128i>(second);
+  StoreBytes(cells, reinterpret_cast<Bytes>(_mm_unpacklo_epi8(a, b)));
+  StoreBytes(cells + LaneBytes, reinterpret_cast<Bytes>(_mm_unpackhi_epi8(a, b)));
+#else
+  for (int j = 0; j < RowsPerChunk; ++j) {
+    cells[2 * j] = first[j];
+    cells[2 * j + 1] = second[j];
+  }
+#endif
+}
+
+// One column's Alive bytes as read (store order, chunk by chunk) and the
+// vertical sums of three live flags (row above, the row, row below; store
+// order, padded like the flags).
+struct ColumnSums {
+  alignas(32) std::uint8_t alive[ByteChunksPerColumn * RowsPerChunk];
+  alignas(32) std::uint8_t vertical[PaddedColumn];
+};
+
+[[gnu::always_inline]] inline void LoadColumn(int col, ColumnSums& column) {
+  alignas(32) std::uint8_t live[PaddedColumn] = {};
   unsigned char* cells = GridBytes(Cells);
-  for (int k = 0; k < ChunksPerColumn; ++k) {
-    WithChunk(cells, ChunkOffset(col, k), [&](unsigned char* p) {
-      StoreLanes(live + 1 + k * LaneCount, LiveLanes(LoadLanes(p)));
+  for (int k = 0; k < ByteChunksPerColumn; ++k) {
+    WithChunk<2 * RowsPerChunk>(cells, ChunkOffset(col, k * RowsPerChunk), [&](unsigned char* p) {
+      const Bytes alive = AliveBytes(p);
+      StoreBytes(column.alive + k * RowsPerChunk, alive);
+      StoreBytes(live + 1 + k * RowsPerChunk, StoreToCellOrder(reinterpret_cast<Bytes>(alive == 1)) & 1);
     });
   }
   // The last chunk ran past row MaxRow into the next column: those rows are dead.
-  std::memset(live + 1 + RowCount, 0, (PaddedRows - 1 - RowCount) * sizeof(std::uint16_t));
-  for (int k = 0; k < ChunksPerColumn; ++k) {
-    const std::uint16_t* p = live + k * LaneCount;
-    StoreLanes(vertical + 1 + k * LaneCount, LoadLanes(p) + LoadLanes(p + 1) + LoadLanes(p + 2));
+  std::memset(live + 1 + RowCount, 0, PaddedColumn - 1 - RowCount);
+  for (int k = 0; k < ByteChunksPerColumn; ++k) {
+    const std::uint8_t* p = live + k * RowsPerChunk;
+    StoreBytes(column.vertical + 1 + k * RowsPerChunk,
+               CellToStoreOrder(LoadBytes(p) + LoadBytes(p + 1) + LoadBytes(p + 2)));
   }
 }
 
 // No inline function with external linkage may be used below: a copy compiled
 // for a wider instruction set could be picked by the linker for every caller.
 
-// Stores the counts of column col into Cells and its fate into NextCells.
-// The last chunk also rewrites the first rows of the next column: there it
-// keeps every Alive byte of Cells and leaves values that the next column's
-// own pass overwrites.
-[[gnu::always_inline]] inline void StoreColumn(int col, const std::uint16_t* left,
-                                               const std::uint16_t* here,
-                                               const std::uint16_t* right,
-                                               const std::uint16_t* live) {
+// Stores the counts of column col into Cells, keeping its Alive bytes, and
+// its fate into NextCells (with the counts beside it, where nothing reads
+// them). The last chunk also rewrites the first rows of the next column:
+// there it writes back the Alive bytes it read and leaves values that the
+// next column's own pass overwrites.
+[[gnu::always_inline]] inline void StoreColumn(int col, const ColumnSums& left,
+                                               const ColumnSums& here, const ColumnSums& right) {
   unsigned char* cells = GridBytes(Cells);
   unsigned char* next = GridBytes(NextCells);
-  for (int k = 0; k < ChunksPerColumn; ++k) {
-    const int at = 1 + k * LaneCount;
-    const Lanes self = LoadLanes(live + at);
-    const Lanes n = LoadLanes(left + at) + LoadLanes(here + at) + LoadLanes(right + at) - self;
-    const Lanes fate =
-        reinterpret_cast<Lanes>((n == 3) | ((n == 2) & (self == 1))) & 1;
-    WithChunk(cells, ChunkOffset(col, k), [&](unsigned char* p) {
-      StoreLanes(p, (LoadLanes(p) & 0x00FF) | static_cast<Lanes>(n << 8));
-    });
-    WithChunk(next, ChunkOffset(col, k), [&](unsigned char* p) {
-      StoreLanes(p, (LoadLanes(p) & 0xFF00) | fate);
-    });
+  for (int k = 0; k < ByteChunksPerColumn; ++k) {
+    const int at = 1 + k * RowsPerChunk;
+    const Bytes alive = LoadBytes(here.alive + k * RowsPerChunk);
+    // All ones in a live cell's lane: adding it takes the cell itself out.
+    const Bytes self = reinterpret_cast<Bytes>(alive == 1);
+    const Bytes n = LoadBytes(left.vertical + at) + LoadBytes(here.vertical + at) +
+                    LoadBytes(right.vertical + at) + self;
+    const Bytes fate = reinterpret_cast<Bytes>((n == 3) | ((n == 2) & self)) & 1;
+    const std::size_t offset = ChunkOffset(col, k * RowsPerChunk);
+    WithChunk<2 * RowsPerChunk>(cells, offset, [&](unsigned char* p) { StoreCells(p, alive, n); });
+    WithChunk<2 * RowsPerChunk>(next, offset, [&](unsigned char* p) { StoreCells(p, fate, n); });
   }
 }
 
 void VectorCountPass() {
-  alignas(32) std::uint16_t live[3][PaddedRows] = {};
-  alignas(32) std::uint16_t vertical[3][PaddedRows] = {};
+  ColumnSums columns[3];
   // Slots rotate: left, here, right. Column -1 is all dead.
+  std::memset(&columns, 0, sizeof columns);
   int left = 0, here = 1, right = 2;
-  LoadColumn(0, live[here], vertical[here]);
+  LoadColumn(0, columns[here]);
   for (int col = 0; col <= MaxCol; ++col) {
     if (col < MaxCol) {
-      LoadColumn(col + 1, live[right], vertical[right]);
+      LoadColumn(col + 1, columns[right]);
     } else {
-      std::memset(live[right], 0, sizeof live[right]);
-      std::memset(vertical[right], 0, sizeof vertical[right]);
+      std::memset(&columns[right], 0, sizeof columns[right]);
     }
-    StoreColumn(col, vertical[left], vertical[here], vertical[right], live[here]);
+    StoreColumn(col, columns[left], columns[here], columns[right]);
     const int oldLeft = left;
     left = here;
     here = right;
