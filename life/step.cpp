@@ -8,7 +8,9 @@ namespace {
 bool ProcessorHasAvx2() {
 #if defined(KIBRA_HAVE_AVX2_STEP)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  // That path also counts and finds bits with single instructions.
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif
@@ -80,3 +82,9 @@ const StepKernels& ActiveStepKernels() { return Active().kernels; }
 void CountPass() { ActiveStepKernels().CountPass(); }
 
 void LiveMaskAndCommit(std::uint32_t* mask) { ActiveStepKernels().LiveMaskAndCommit(mask); }
+
+int ListLiveCells(const std::uint32_t* mask, int first, int words, std::uint16_t* list) {
+  return ActiveStepKernels().ListLiveCells(mask, first, words, list);
+}
+
+bool ListingLiveCellsPays() { return ActiveStepKernels().ListingPays; }

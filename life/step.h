@@ -20,6 +20,19 @@ void CountPass();
 constexpr int LiveMaskWords = CellCount / 32 + 1;
 void LiveMaskAndCommit(std::uint32_t* mask);
 
+// Writes the indices of the set bits of 64-bit mask words [first, first +
+// words) (word w is mask[2w] | mask[2w + 1] << 32; bit b of word w is cell
+// 64w + b) into list in increasing order and returns how many there are.
+// list needs room for 64 * words + ListSlack entries: up to ListSlack past the
+// last one may be overwritten.
+constexpr int ListSlack = 8;
+int ListLiveCells(const std::uint32_t* mask, int first, int words, std::uint16_t* list);
+// Whether the active path lists cells with a branch per word rather than one
+// per cell, so that listing them and then visiting them in one plain loop
+// beats visiting them while walking the bits (which mispredicts the end of
+// nearly every word, but overlaps that with the visitor's work).
+bool ListingLiveCellsPays();
+
 namespace step_detail {
 
 // The set bits of a word, counted in registers: the baseline instruction set
@@ -47,17 +60,29 @@ std::int32_t DrawAndCommitPass(Visitor&& visit) {
   mask[2 * Words64 - 1] = 0;
   LiveMaskAndCommit(mask);
 
+  // Cell i's count is byte 2i + 1 of the grid.
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&Cells);
+  const auto visitCell = [&](int i) {
+    const int col = i / RowCount;
+    const int row = i - col * RowCount;
+    visit(col, row, bytes[2 * i + 1]);
+  };
   std::int32_t LiveCount = 0;
+  if (ListingLiveCellsPays()) {
+    constexpr int BlockWords = 32;
+    std::uint16_t list[BlockWords * 64 + ListSlack];
+    for (int w = 0; w < Words64; w += BlockWords) {
+      const int words = Words64 - w < BlockWords ? Words64 - w : BlockWords;
+      const int count = ListLiveCells(mask, w, words, list);
+      LiveCount += count;
+      for (int k = 0; k < count; ++k) visitCell(list[k]);
+    }
+    return LiveCount;
+  }
   for (int w = 0; w < Words64; ++w) {
     std::uint64_t bits = mask[2 * w] | (static_cast<std::uint64_t>(mask[2 * w + 1]) << 32);
     LiveCount += step_detail::CountSetBits(bits);
-    while (bits != 0) {
-      const int i = w * 64 + std::countr_zero(bits);
-      bits &= bits - 1;
-      const int col = i / RowCount;
-      const int row = i - col * RowCount;
-      visit(col, row, Cells[col][row].Neighbours);
-    }
+    for (; bits != 0; bits &= bits - 1) visitCell(w * 64 + std::countr_zero(bits));
   }
   return LiveCount;
 }

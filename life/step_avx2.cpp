@@ -2,4 +2,4 @@
 #include "life/step_impl.h"
 #include "life/step_kernels.h"
 
-StepKernels Avx2StepKernels() { return {VectorCountPass, VectorLiveMaskAndCommit}; }
+StepKernels Avx2StepKernels() { return {VectorCountPass, VectorLiveMaskAndCommit, VectorListLiveCells, true}; }

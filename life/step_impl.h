@@ -12,6 +12,9 @@ struct StepKernels {
   // Records the live cells of Cells into mask, then commits NextCells' Alive
   // bytes into Cells.
   void (*LiveMaskAndCommit)(std::uint32_t* mask);
+  int (*ListLiveCells)(const std::uint32_t* mask, int first, int words, std::uint16_t* list);
+  // Lists with a branch per word, not per cell.
+  bool ListingPays;
 };
 
 StepKernels ScalarStepKernels();

@@ -5,6 +5,7 @@
 // internal linkage so that the copies compiled for different instruction
 // sets never merge at link time. Internal to the life library.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -256,6 +257,39 @@ void VectorLiveMaskAndCommit(std::uint32_t* mask) {
     alive = next[static_cast<std::size_t>(i) * 2];
   }
   mask[FullWords] = tail;
+}
+
+// The indices of the set bits, in order. With a population count
+// instruction, bits are taken eight at a time whether or not that many are
+// left (the extra entries land past the word's last one and are overwritten
+// or ignored), so a word branches once for every eight of its cells rather
+// than for each: most words of a settled grid hold fewer than eight.
+int VectorListLiveCells(const std::uint32_t* mask, int first, int words, std::uint16_t* list) {
+  int n = 0;
+  for (int w = first; w < first + words; ++w) {
+    std::uint64_t bits = mask[2 * w] | (static_cast<std::uint64_t>(mask[2 * w + 1]) << 32);
+    const unsigned base = static_cast<unsigned>(w) * 64;
+#if defined(__POPCNT__)
+    constexpr int Group = 8;
+    static_assert(Group <= ListSlack);
+    const int count = __builtin_popcountll(bits);
+    std::uint16_t* out = list + n;
+    int k = 0;
+    do {
+      for (int j = 0; j < Group; ++j) {
+        out[k + j] = static_cast<std::uint16_t>(base + static_cast<unsigned>(std::countr_zero(bits)));
+        bits &= bits - 1;
+      }
+      k += Group;
+    } while (k < count);
+    n += count;
+#else
+    for (; bits != 0; bits &= bits - 1) {
+      list[n++] = static_cast<std::uint16_t>(base + static_cast<unsigned>(std::countr_zero(bits)));
+    }
+#endif
+  }
+  return n;
 }
 
 }  // namespace

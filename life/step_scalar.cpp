@@ -44,6 +44,16 @@ void ScalarLiveMaskAndCommit(std::uint32_t* mask) {
   }
 }
 
+int ScalarListLiveCells(const std::uint32_t* mask, int first, int words, std::uint16_t* list) {
+  int n = 0;
+  for (int i = first * 64; i < (first + words) * 64; ++i) {
+    if ((mask[i / 32] >> (i % 32)) & 1u) list[n++] = static_cast<std::uint16_t>(i);
+  }
+  return n;
+}
+
 }  // namespace
 
-StepKernels ScalarStepKernels() { return {ScalarCountPass, ScalarLiveMaskAndCommit}; }
+StepKernels ScalarStepKernels() {
+  return {ScalarCountPass, ScalarLiveMaskAndCommit, ScalarListLiveCells, false};
+}

@@ -2,4 +2,4 @@
 #include "life/step_impl.h"
 #include "life/step_kernels.h"
 
-StepKernels VectorStepKernels() { return {VectorCountPass, VectorLiveMaskAndCommit}; }
+StepKernels VectorStepKernels() { return {VectorCountPass, VectorLiveMaskAndCommit, VectorListLiveCells, false}; }
