@@ -135,28 +135,35 @@ static_assert(ByteChunksPerColumn * RowsPerChunk + 2 <= PaddedColumn);
 #endif
 }
 
-// One column's Alive bytes as read (store order, chunk by chunk) and the
-// vertical sums of three live flags (row above, the row, row below; store
-// order, padded like the flags).
+// One column's Alive bytes as read (store order, chunk by chunk), its live
+// flags (cell order, padded) and the vertical sums of three live flags (row
+// above, the row, row below; store order, padded like the flags).
 struct ColumnSums {
   alignas(32) std::uint8_t alive[ByteChunksPerColumn * RowsPerChunk];
+  alignas(32) std::uint8_t live[PaddedColumn];
   alignas(32) std::uint8_t vertical[PaddedColumn];
 };
 
-[[gnu::always_inline]] inline void LoadColumn(int col, ColumnSums& column) {
-  alignas(32) std::uint8_t live[PaddedColumn] = {};
+[[gnu::always_inline]] inline void ExtractColumn(int col, ColumnSums& column) {
   unsigned char* cells = GridBytes(Cells);
+  column.live[0] = 0;  // the dead row above row 0
   for (int k = 0; k < ByteChunksPerColumn; ++k) {
     WithChunk<2 * RowsPerChunk>(cells, ChunkOffset(col, k * RowsPerChunk), [&](unsigned char* p) {
       const Bytes alive = AliveBytes(p);
       StoreBytes(column.alive + k * RowsPerChunk, alive);
-      StoreBytes(live + 1 + k * RowsPerChunk, StoreToCellOrder(reinterpret_cast<Bytes>(alive == 1)) & 1);
+      StoreBytes(column.live + 1 + k * RowsPerChunk,
+                 StoreToCellOrder(reinterpret_cast<Bytes>(alive == 1)) & 1);
     });
   }
   // The last chunk ran past row MaxRow into the next column: those rows are dead.
-  std::memset(live + 1 + RowCount, 0, PaddedColumn - 1 - RowCount);
+  std::memset(column.live + 1 + RowCount, 0, PaddedColumn - 1 - RowCount);
+}
+
+// Run a column after its flags were stored: the shifted loads straddle the
+// flags' stores, which cannot be forwarded while they are still in flight.
+[[gnu::always_inline]] inline void SumColumn(ColumnSums& column) {
   for (int k = 0; k < ByteChunksPerColumn; ++k) {
-    const std::uint8_t* p = live + k * RowsPerChunk;
+    const std::uint8_t* p = column.live + k * RowsPerChunk;
     StoreBytes(column.vertical + 1 + k * RowsPerChunk,
                CellToStoreOrder(LoadBytes(p) + LoadBytes(p + 1) + LoadBytes(p + 2)));
   }
@@ -189,22 +196,23 @@ struct ColumnSums {
 }
 
 void VectorCountPass() {
-  ColumnSums columns[3];
-  // Slots rotate: left, here, right. Column -1 is all dead.
+  // Column c lives in slot (c + 1) % 4; column -1 is all dead. Each column's
+  // flags are extracted two columns ahead of its counts and summed one ahead.
+  ColumnSums columns[4];
   std::memset(&columns, 0, sizeof columns);
-  int left = 0, here = 1, right = 2;
-  LoadColumn(0, columns[here]);
+  const auto slot = [&](int c) -> ColumnSums& { return columns[(c + 1) % 4]; };
+  static_assert(MaxCol >= 1);
+  ExtractColumn(0, slot(0));
+  ExtractColumn(1, slot(1));
+  SumColumn(slot(0));
   for (int col = 0; col <= MaxCol; ++col) {
-    if (col < MaxCol) {
-      LoadColumn(col + 1, columns[right]);
+    if (col + 2 <= MaxCol) ExtractColumn(col + 2, slot(col + 2));
+    if (col + 1 <= MaxCol) {
+      SumColumn(slot(col + 1));
     } else {
-      std::memset(&columns[right], 0, sizeof columns[right]);
+      std::memset(slot(col + 1).vertical, 0, sizeof slot(col + 1).vertical);
     }
-    StoreColumn(col, columns[left], columns[here], columns[right]);
-    const int oldLeft = left;
-    left = here;
-    here = right;
-    right = oldLeft;
+    StoreColumn(col, slot(col - 1), slot(col), slot(col + 1));
   }
 }
 
