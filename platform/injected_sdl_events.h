@@ -18,8 +18,8 @@ void PushExposure(const NativeWindow& window);
 // The user asked the program to quit.
 void PushQuit();
 
-// The timer ticks waiting in SDL's queue right now: those the tick thread
-// has posted and the backend has not yet taken.
+// The timer ticks waiting in SDL's queue right now: those the backend has
+// posted and not yet taken.
 int QueuedTicks();
 
 }  // namespace platform::sdl_test

@@ -1,8 +1,7 @@
-#include "platform/tick_thread.h"
+#include "platform/tick_schedule.h"
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -13,81 +12,46 @@ TickClock::time_point NextTickAfter(TickClock::time_point origin, TickClock::dur
   return origin + (elapsed + 1) * interval;
 }
 
-TickThread::TickThread(std::function<bool(int id)> post)
-    : post_(std::move(post)), thread_([this](std::stop_token stop) { Loop(stop); }) {}
+TickSchedule::TickSchedule(std::function<bool(int id)> post) : post_(std::move(post)) {}
 
-TickThread::~TickThread() {
-  thread_.request_stop();
-  thread_.join();
-}
-
-int TickThread::Start(std::chrono::milliseconds interval) {
+int TickSchedule::Start(std::chrono::milliseconds interval, TickClock::time_point now) {
   const TickClock::duration period =
       std::max<TickClock::duration>(interval, std::chrono::milliseconds(1));
-  const auto now = TickClock::now();
-  std::lock_guard lock(mutex_);
   const int id = nextId_++;
   timers_[id] = Timer{now, period, now + period};
-  tableChanged_ = true;
-  changed_.notify_all();
   return id;
 }
 
-void TickThread::Stop(int id) {
-  std::lock_guard lock(mutex_);
-  timers_.erase(id);
-  tableChanged_ = true;
-  changed_.notify_all();
-}
+void TickSchedule::Stop(int id) { timers_.erase(id); }
 
-bool TickThread::Take(int id) {
-  std::lock_guard lock(mutex_);
+bool TickSchedule::Take(int id) {
   const auto found = timers_.find(id);
   if (found == timers_.end()) return false;
   found->second.waiting = false;
   return true;
 }
 
-void TickThread::Loop(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  std::vector<int> due;
-  while (!stop.stop_requested()) {
-    if (timers_.empty()) {
-      changed_.wait(lock, stop, [this] { return tableChanged_; });
-    } else {
-      const auto earliest =
-          std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-            return a.second.due < b.second.due;
-          })->second.due;
-      changed_.wait_until(lock, stop, earliest, [this] { return tableChanged_; });
-    }
-    tableChanged_ = false;
-    if (stop.stop_requested()) break;
-
-    const auto now = TickClock::now();
-    due.clear();
-    for (auto& [id, timer] : timers_) {
-      if (timer.due > now) continue;
-      if (!timer.waiting) {
-        timer.waiting = true;
-        due.push_back(id);
-      }
-      timer.due = NextTickAfter(timer.origin, timer.interval, now);
-    }
-    if (due.empty()) continue;
-
-    lock.unlock();
-    std::vector<int> failed;
-    for (const int id : due) {
-      if (!post_(id)) failed.push_back(id);
-    }
-    lock.lock();
+void TickSchedule::PostDue(TickClock::time_point now) {
+  for (auto& [id, timer] : timers_) {
+    if (timer.due > now) continue;
+    timer.due = NextTickAfter(timer.origin, timer.interval, now);
+    if (timer.waiting) continue;
     // A tick that could not be queued is not waiting; the next due time tries again.
-    for (const int id : failed) {
-      const auto found = timers_.find(id);
-      if (found != timers_.end()) found->second.waiting = false;
-    }
+    timer.waiting = post_(id);
   }
+}
+
+std::optional<TickClock::time_point> TickSchedule::NextDue() const {
+  if (timers_.empty()) return std::nullopt;
+  return std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
+           return a.second.due < b.second.due;
+         })->second.due;
+}
+
+int TickSchedule::Waiting(TickClock::time_point now) const {
+  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [now](const auto& entry) {
+    return entry.second.waiting || entry.second.due <= now;
+  }));
 }
 
 }  // namespace platform

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -117,6 +119,28 @@ TEST_F(SdlBackendTest, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
   while (const std::optional<Event> event = backend.PollEvent()) {
     EXPECT_NE(event->What, Event::Kind::Timer);
   }
+}
+
+TEST_F(SdlBackendTest, TicksComeNoSoonerThanTheIntervalAndOneWaitsWhileTheLoopIsHeldUp) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  SdlBackend backend(Headless);
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const Clock::time_point started = Clock::now();
+  const int id = backend.StartTimer(100);
+  // Nothing else is queued: the wait itself has to end at the due time.
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_GE(Clock::now() - started, milliseconds(100));
+
+  // Held up past two due times, midway to the next, the loop owes one tick,
+  // not two; once it is taken nothing is owed until the next due time.
+  std::this_thread::sleep_for(milliseconds(250));
+  EXPECT_EQ(backend.WaitingTicks(), 1);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(backend.WaitingTicks(), 0);
+  backend.StopTimer(id);
+  std::this_thread::sleep_for(milliseconds(150));
+  EXPECT_EQ(backend.WaitingTicks(), 0);
 }
 
 // The whole loop: creation, ticks through the message loop, an error box
