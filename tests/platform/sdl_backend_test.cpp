@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/injected_sdl_events.h"
 #include "platform/memory_backend.h"
 #include "platform/services.h"
 #include "tests/platform/backend_test_support.h"
@@ -118,6 +119,32 @@ TEST_F(SdlBackendTest, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
   // Nothing of the stopped timer is delivered: a tick already queued is dropped.
   while (const std::optional<Event> event = backend.PollEvent()) {
     EXPECT_NE(event->What, Event::Kind::Timer);
+  }
+}
+
+TEST_F(SdlBackendTest, KeepsThePictureWhenSdlReplacesTheWindowSurface) {
+  SdlBackend backend(Headless);
+  std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const std::vector<std::uint8_t> frame = PatternFrame(540, 400, 0);
+  BitBlt(*window, 0, 0, 540, 400,
+         BitmapHandle{frame.data(), 540, 400, 4 * 540, PixelFormat::pf32bit, nullptr}, 0, 0,
+         RasterOp::SRCCOPY);
+  // One white pixel at a time onto a surface SDL has just replaced: the
+  // rest must still be the frame, on a surface of another size and back on
+  // one of the picture's own.
+  std::vector<std::uint8_t> expected = frame;
+  const std::vector<std::uint8_t> white(4, 0xFF);
+  const BitmapHandle dot{white.data(), 1, 1, 4, PixelFormat::pf32bit, nullptr};
+  struct Step {
+    int width, height, x, y;
+  };
+  for (const Step step : {Step{600, 450, 7, 9}, Step{540, 400, 300, 200}}) {
+    SCOPED_TRACE("surface " + std::to_string(step.width) + " x " + std::to_string(step.height));
+    sdl_test::ResizeWindow(*window, step.width, step.height);
+    BitBlt(*window, step.x, step.y, 1, 1, dot, 0, 0, RasterOp::SRCCOPY);
+    const std::size_t at = (static_cast<std::size_t>(step.y) * 540 + step.x) * 4;
+    expected[at] = expected[at + 1] = expected[at + 2] = 0xFF;
+    EXPECT_TRUE(backend.CaptureClient() == expected) << "the window lost its picture";
   }
 }
 
