@@ -12,7 +12,7 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/host_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory_backend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tick_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tick_schedule.cpp
 )
 
 if(WIN32)

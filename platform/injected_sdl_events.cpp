@@ -49,6 +49,12 @@ void PushQuit() {
   Push(event);
 }
 
+void ResizeWindow(const NativeWindow& window, int width, int height) {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(WindowIdOf(window));
+  if (sdlWindow == nullptr) throw PlatformError(ErrorInvalidParameter, "The window is gone");
+  SDL_SetWindowSize(sdlWindow, width, height);
+}
+
 int QueuedTicks() {
   // The backend's ticks are the only user events; counting them leaves
   // the queue as it is.

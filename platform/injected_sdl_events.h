@@ -17,9 +17,12 @@ void PushCharacter(const NativeWindow& window, char character);
 void PushExposure(const NativeWindow& window);
 // The user asked the program to quit.
 void PushQuit();
+// The window manager gave the window another client size, which makes SDL
+// replace the window surface.
+void ResizeWindow(const NativeWindow& window, int width, int height);
 
-// The timer ticks waiting in SDL's queue right now: those the tick thread
-// has posted and the backend has not yet taken.
+// The timer ticks waiting in SDL's queue right now: those the backend has
+// posted and not yet taken.
 int QueuedTicks();
 
 }  // namespace platform::sdl_test

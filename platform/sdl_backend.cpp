@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <deque>
 #include <iostream>
 #include <utility>
@@ -12,7 +13,7 @@
 #include "platform/sdl_check.h"
 #include "platform/sdl_video.h"
 #include "platform/sdl_window.h"
-#include "platform/tick_thread.h"
+#include "platform/tick_schedule.h"
 #include "platform/x11_pointer.h"
 
 namespace platform {
@@ -93,7 +94,8 @@ struct SdlBackend::State {
     if (tickEvent == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
   }
 
-  // Runs on the tick thread; SDL_PushEvent may be called from any thread.
+  // Ticks go through SDL's queue, behind the events already there, as the
+  // system's own timer messages would.
   bool PostTick(int id) const {
     SDL_Event event{};
     event.type = tickEvent;
@@ -164,8 +166,18 @@ struct SdlBackend::State {
   std::shared_ptr<SdlVideo> video;
   std::uint32_t tickEvent;
   std::deque<Event> pending;  // made from one SDL event, not yet delivered
-  TickThread ticks;           // last: stopped before SDL can shut down
+  TickSchedule ticks;
 };
+
+namespace {
+
+// Whole milliseconds from `now` to `due`, rounded up so that a wait of that
+// long ends at or after `due`; SDL waits in milliseconds.
+int MillisecondsUntil(TickClock::time_point due, TickClock::time_point now) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend(SdlBackendOptions options)
     : state_(std::make_unique<State>(options.AllowHeadless)) {
@@ -180,6 +192,8 @@ std::vector<std::uint8_t> SdlBackend::CaptureClient() const {
   return state_->MainWindow().Capture();
 }
 
+int SdlBackend::WaitingTicks() const { return state_->ticks.Waiting(TickClock::now()); }
+
 void SdlBackend::SetApplicationTitle(std::string_view title) {
   SDL_SetHint(SDL_HINT_APP_NAME, Cp932ToUtf8(title).c_str());
 }
@@ -191,7 +205,7 @@ std::unique_ptr<NativeWindow> SdlBackend::CreateMainWindow(const WindowDescripti
 }
 
 int SdlBackend::StartTimer(int intervalMs) {
-  return state_->ticks.Start(std::chrono::milliseconds(intervalMs));
+  return state_->ticks.Start(std::chrono::milliseconds(intervalMs), TickClock::now());
 }
 
 void SdlBackend::StopTimer(int id) { state_->ticks.Stop(id); }
@@ -199,13 +213,24 @@ void SdlBackend::StopTimer(int id) { state_->ticks.Stop(id); }
 Event SdlBackend::WaitEvent() {
   while (true) {
     if (std::optional<Event> event = state_->TakePending()) return *event;
+    const TickClock::time_point now = TickClock::now();
+    state_->ticks.PostDue(now);
     SDL_Event sdl;
-    if (SDL_WaitEvent(&sdl) == 0) ThrowSdlError("SDL_WaitEvent");
-    state_->Translate(sdl);
+    const std::optional<TickClock::time_point> due = state_->ticks.NextDue();
+    if (!due) {
+      if (SDL_WaitEvent(&sdl) == 0) ThrowSdlError("SDL_WaitEvent");
+      state_->Translate(sdl);
+      continue;
+    }
+    // The wait ends with an event or at the next due time, whichever comes
+    // first; both go round again, to post what has fallen due meanwhile.
+    // PostDue has moved every due time past `now`, so the wait is 1 ms at least.
+    if (SDL_WaitEventTimeout(&sdl, MillisecondsUntil(*due, now)) == 1) state_->Translate(sdl);
   }
 }
 
 std::optional<Event> SdlBackend::PollEvent() {
+  state_->ticks.PostDue(TickClock::now());
   while (true) {
     if (std::optional<Event> event = state_->TakePending()) return event;
     SDL_Event sdl;
@@ -228,7 +253,8 @@ Colour SdlBackend::SysColor(int index) { return DefaultSysColor(index); }
 void SdlBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string shownTitle = DisplayText(title);
   const std::string shownText = DisplayText(text);
-  // The box blocks until it is closed; ticks meanwhile wait, one at most.
+  // The box blocks until it is closed; meanwhile nothing is posted, and the
+  // loop then posts one tick of each timer whose due time has passed.
   if (!state_->video->Headless()) {
     SDL_Window* parent =
         state_->video->mainWindow != nullptr ? state_->video->mainWindow->Get() : nullptr;

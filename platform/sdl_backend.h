@@ -11,9 +11,10 @@
 // unseen.
 //
 // How it meets the seam: frames are copied into a 32-bit B, G, R, X picture
-// of the client area and presented through the window surface; ticks come
-// from a thread on a fixed grid of the interval, at most one waiting per
-// timer; repaints are exposures of the window; characters come from text
+// of the client area and presented through the window surface; ticks keep
+// to a fixed grid of the interval, at most one waiting per timer, and are
+// posted by the message loop itself, which waits for events no longer than
+// the next due time; repaints are exposures of the window; characters come from text
 // input (auto-repeat included) and from Enter, Backspace, Tab and Escape;
 // titles are converted from CP932 to UTF-8; the pointer is read from the X
 // server; error boxes are SDL message boxes, or lines on standard error
@@ -49,6 +50,10 @@ class SdlBackend final : public Backend {
   // (X = 0), rows of 4 * client width. Raises PlatformError(ErrorNotReady)
   // without a main window.
   std::vector<std::uint8_t> CaptureClient() const;
+  // The timers with a tick waiting right now: in SDL's queue and not yet
+  // delivered, or due and not yet posted because the loop is held up (by a
+  // handler or an error box). At most one per timer.
+  int WaitingTicks() const;
 
   void SetApplicationTitle(std::string_view title) override;
   // The window keeps SDL running while it lives, so it may outlive the

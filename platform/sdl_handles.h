@@ -18,4 +18,22 @@ struct SdlSurfaceFree {
 };
 using SdlSurfaceHandle = std::unique_ptr<SDL_Surface, SdlSurfaceFree>;
 
+// An event watch for as long as this object lives.
+class SdlEventWatch {
+ public:
+  SdlEventWatch() = default;
+  SdlEventWatch(SDL_EventFilter watch, void* userdata) : watch_(watch), userdata_(userdata) {
+    SDL_AddEventWatch(watch_, userdata_);
+  }
+  ~SdlEventWatch() {
+    if (watch_ != nullptr) SDL_DelEventWatch(watch_, userdata_);
+  }
+  SdlEventWatch(const SdlEventWatch&) = delete;
+  SdlEventWatch& operator=(const SdlEventWatch&) = delete;
+
+ private:
+  SDL_EventFilter watch_ = nullptr;
+  void* userdata_ = nullptr;
+};
+
 }  // namespace platform

@@ -47,7 +47,8 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
       check(SDL_CreateRGBSurfaceWithFormatFrom(client_.Data(), client_.Width(), client_.Height(),
                                                32, client_.Stride(), SDL_PIXELFORMAT_XRGB8888),
             "SDL_CreateRGBSurfaceWithFormatFrom"));
-  Present();
+  watch_.emplace(&SdlWindow::WatchEvents, this);
+  Present(Surface());
   video_->mainWindow = this;
 }
 
@@ -84,16 +85,55 @@ void SdlWindow::SetTitle(std::string_view cp932) {
 void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
-  if (client_.CopyFrom(x, y, width, height, source, sourceX, sourceY).Empty()) return;
-  Present();
+  SDL_Surface* surface = Surface();
+  if (HoldsThePicture(surface)) {
+    const BgrxView shown{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h};
+    if (CopyIntoBgrx(shown, x, y, width, height, source, sourceX, sourceY).Empty()) return;
+  } else if (client_.CopyFrom(x, y, width, height, source, sourceX, sourceY).Empty()) {
+    return;
+  }
+  Present(surface);
 }
 
-void SdlWindow::Present() {
-  // The surface is fetched for every frame: SDL replaces it when the
-  // window's size or display changes.
-  SDL_Surface* target = check(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
-  check(SDL_BlitSurface(clientSurface_.get(), nullptr, target, nullptr), "SDL_BlitSurface");
+SDL_Surface* SdlWindow::Surface() {
+  // Fetched for every frame: SDL replaces the surface when the window's
+  // size changes.
+  SDL_Surface* surface = check(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
+  if (surface == pictureSurface_) return surface;
+  pictureSurface_ = nullptr;
+  // The picture layout without a byte of padding: then the surface can
+  // hold the picture, which is moved onto it once.
+  if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->w == client_.Width() &&
+      surface->h == client_.Height() && surface->pitch == client_.Stride()) {
+    check(SDL_BlitSurface(clientSurface_.get(), nullptr, surface, nullptr), "SDL_BlitSurface");
+    pictureSurface_ = surface;
+  }
+  return surface;
+}
+
+bool SdlWindow::HoldsThePicture(const SDL_Surface* surface) const {
+  return surface == pictureSurface_;
+}
+
+void SdlWindow::Present(SDL_Surface* surface) {
+  if (!HoldsThePicture(surface)) {
+    check(SDL_BlitSurface(clientSurface_.get(), nullptr, surface, nullptr), "SDL_BlitSurface");
+  }
   check(SDL_UpdateWindowSurface(window_.get()), "SDL_UpdateWindowSurface");
+}
+
+int SdlWindow::WatchEvents(void* self, SDL_Event* event) {
+  auto& window = *static_cast<SdlWindow*>(self);
+  if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED ||
+      event->window.windowID != window.Id() || window.pictureSurface_ == nullptr) {
+    return 0;
+  }
+  // SDL frees the old surface at the next SDL_GetWindowSurface, so it can
+  // still be read here. Nothing may be thrown back into SDL: should the
+  // blit fail, the saved picture is what it was when the surface took it.
+  SDL_BlitSurface(window.pictureSurface_, nullptr, window.clientSurface_.get(), nullptr);
+  window.pictureSurface_ = nullptr;
+  return 0;
 }
 
 std::vector<std::uint8_t> SdlWindow::Capture() const {

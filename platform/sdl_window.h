@@ -1,12 +1,16 @@
 #pragma once
 // The main window over SDL: a fixed-size top-level window whose client area
-// is kept in a 32-bit B, G, R, X picture and presented through the window
-// surface. Internal to the SDL backend.
+// is a 32-bit B, G, R, X picture presented through the window surface.
+// Where the window surface has the picture's layout, frames are copied
+// straight into it and it holds the picture; elsewhere the picture is kept
+// in memory of our own and blitted to the surface for every frame.
+// Internal to the SDL backend.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
@@ -46,12 +50,22 @@ class SdlWindow final : public NativeWindow {
     int top = 0, left = 0, bottom = 0, right = 0;
   };
   Frame Borders() const;
-  void Present();
+  // The window surface, with the picture on it when it holds the picture.
+  SDL_Surface* Surface();
+  bool HoldsThePicture(const SDL_Surface* surface) const;
+  void Present(SDL_Surface* surface);
+  // Runs as SDL reports events, before they are queued: a size change means
+  // the surface is about to be replaced, so its picture is saved first.
+  static int WatchEvents(void* self, SDL_Event* event);
 
   std::shared_ptr<SdlVideo> video_;  // first: SDL stays up until the window is gone
   SdlWindowHandle window_;
+  // The picture while the window surface does not hold it.
   BgrxImage client_;
   SdlSurfaceHandle clientSurface_;  // client_'s bytes seen as an SDL surface
+  // The window surface that holds the picture; none while client_ does.
+  SDL_Surface* pictureSurface_ = nullptr;
+  std::optional<SdlEventWatch> watch_;  // last: removed before anything it touches goes
 };
 
 }  // namespace platform

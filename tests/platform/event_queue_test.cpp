@@ -21,7 +21,8 @@ std::string Drain(EventQueue& queue) {
     if (!taken.empty()) taken += ' ';
     switch (event->What) {
       case Event::Kind::Timer:
-        taken += "T" + std::to_string(event->TimerId);
+        taken += 'T';
+        taken += std::to_string(event->TimerId);
         break;
       case Event::Kind::Paint:
         taken += "P";

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/injected_sdl_events.h"
 #include "platform/memory_backend.h"
 #include "platform/services.h"
 #include "tests/platform/backend_test_support.h"
@@ -117,6 +120,54 @@ TEST_F(SdlBackendTest, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
   while (const std::optional<Event> event = backend.PollEvent()) {
     EXPECT_NE(event->What, Event::Kind::Timer);
   }
+}
+
+TEST_F(SdlBackendTest, KeepsThePictureWhenSdlReplacesTheWindowSurface) {
+  SdlBackend backend(Headless);
+  std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const std::vector<std::uint8_t> frame = PatternFrame(540, 400, 0);
+  BitBlt(*window, 0, 0, 540, 400,
+         BitmapHandle{frame.data(), 540, 400, 4 * 540, PixelFormat::pf32bit, nullptr}, 0, 0,
+         RasterOp::SRCCOPY);
+  // One white pixel at a time onto a surface SDL has just replaced: the
+  // rest must still be the frame, on a surface of another size and back on
+  // one of the picture's own.
+  std::vector<std::uint8_t> expected = frame;
+  const std::vector<std::uint8_t> white(4, 0xFF);
+  const BitmapHandle dot{white.data(), 1, 1, 4, PixelFormat::pf32bit, nullptr};
+  struct Step {
+    int width, height, x, y;
+  };
+  for (const Step step : {Step{600, 450, 7, 9}, Step{540, 400, 300, 200}}) {
+    SCOPED_TRACE("surface " + std::to_string(step.width) + " x " + std::to_string(step.height));
+    sdl_test::ResizeWindow(*window, step.width, step.height);
+    BitBlt(*window, step.x, step.y, 1, 1, dot, 0, 0, RasterOp::SRCCOPY);
+    const std::size_t at = (static_cast<std::size_t>(step.y) * 540 + step.x) * 4;
+    expected[at] = expected[at + 1] = expected[at + 2] = 0xFF;
+    EXPECT_TRUE(backend.CaptureClient() == expected) << "the window lost its picture";
+  }
+}
+
+TEST_F(SdlBackendTest, TicksComeNoSoonerThanTheIntervalAndOneWaitsWhileTheLoopIsHeldUp) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  SdlBackend backend(Headless);
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const Clock::time_point started = Clock::now();
+  const int id = backend.StartTimer(100);
+  // Nothing else is queued: the wait itself has to end at the due time.
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_GE(Clock::now() - started, milliseconds(100));
+
+  // Held up past two due times, midway to the next, the loop owes one tick,
+  // not two; once it is taken nothing is owed until the next due time.
+  std::this_thread::sleep_for(milliseconds(250));
+  EXPECT_EQ(backend.WaitingTicks(), 1);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(backend.WaitingTicks(), 0);
+  backend.StopTimer(id);
+  std::this_thread::sleep_for(milliseconds(150));
+  EXPECT_EQ(backend.WaitingTicks(), 0);
 }
 
 // The whole loop: creation, ticks through the message loop, an error box

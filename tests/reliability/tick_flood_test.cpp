@@ -7,7 +7,9 @@
 // SDL's queue every few milliseconds, and a typist thread pushes characters
 // and repaint requests into it. Afterwards: never more than one tick waited,
 // every character and repaint arrived, in order, and the ticks came back at
-// about ten a second. The bounds on rates are loose on purpose: they tell a
+// about ten a second. Behind the error box no tick is queued at all (the
+// loop posts them), so there the backend is asked what it owes when the box
+// closes. The bounds on rates are loose on purpose: they tell a
 // working timer from a broken one, not a fast machine from a slow one.
 
 #include <gtest/gtest.h>
@@ -181,8 +183,7 @@ class HeldBoxBackend final : public platform::Backend {
   platform::Colour SysColor(int index) override { return sdl_->SysColor(index); }
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     std::this_thread::sleep_for(hold_);
-    boxes_.push_back({std::string(title), std::string(text),
-                      platform::sdl_test::QueuedTicks(), Clock::now()});
+    boxes_.push_back({std::string(title), std::string(text), sdl_->WaitingTicks(), Clock::now()});
   }
 
  private:
