@@ -36,6 +36,7 @@ else()
     ${CMAKE_CURRENT_LIST_DIR}/sdl_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_video.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/x11_lost_display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x11_pointer.cpp
   )
   # SDL and X11 stay private: nothing that links platform sees their headers.

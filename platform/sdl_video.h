@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/x11_lost_display.h"
+
 namespace platform {
 
 class SdlWindow;
@@ -29,6 +31,9 @@ class SdlVideo {
   SdlWindow* mainWindow = nullptr;
 
  private:
+  // First in, last out: a broken X connection ends the process cleanly
+  // from SDL's start to well after its shutdown.
+  LostDisplayGuard lostDisplay_;
   // SDL_Init in its constructor and SDL_Quit in its destructor, so that a
   // refusal in SdlVideo's constructor still shuts SDL down.
   struct Subsystem {

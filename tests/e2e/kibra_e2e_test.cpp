@@ -343,6 +343,19 @@ TEST_F(e2eKibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(status->code, 0) << status->Describe();
 }
 
+TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  display_->EndServer();
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after its display went away";
+  EXPECT_TRUE(status->exited) << status->Describe();
+  EXPECT_EQ(status->code, 1) << status->Describe();
+  EXPECT_NE(program_->Output().find("kibra: the connection to the X display was lost"),
+            std::string::npos)
+      << "output: " << program_->Output();
+}
+
 TEST(e2eKibraWithoutDisplay, ExitsWithAnErrorMessage) {
   std::map<std::string, std::string> env = CurrentEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);

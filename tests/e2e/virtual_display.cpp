@@ -100,6 +100,13 @@ VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* d
 
 VirtualDisplay::~VirtualDisplay() = default;
 
+void VirtualDisplay::EndServer() {
+  // Our own connection goes first: Xlib would end this process when it
+  // found the server gone.
+  display_.reset();
+  server_.Stop();
+}
+
 Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
   Display* display = connection();
   const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);

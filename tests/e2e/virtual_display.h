@@ -68,6 +68,10 @@ class VirtualDisplay {
   // (WM_PROTOCOLS / WM_DELETE_WINDOW).
   void RequestClose(Window window);
 
+  // Closes this connection and ends the server, as the end of a session
+  // would. Nothing else may be asked of the display afterwards.
+  void EndServer();
+
   // The top-left width x height pixels of the window; nothing if it cannot
   // be read (gone, unmapped, or a pixel layout other than 24/32-bit RGB).
   std::optional<BgrxImage> Grab(Window window, int width, int height);
