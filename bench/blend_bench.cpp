@@ -60,6 +60,12 @@ void MakeSurface(TABitmap& surface) {
   surface.SetHeight(SurfaceHeight);
 }
 
+// As ClearFrame clears the BackBuffer.
+void ClearToBlack(TABitmap& surface) {
+  surface.Canvas().Brush.Color = platform::RGB(0, 0, 0);
+  surface.Canvas().FillRect({0, 0, surface.Width(), surface.Height()});
+}
+
 // One 2 x 2 square per call, walking the cells so that every call lands
 // somewhere new; items per second are BlendRect calls per second.
 void BM_BlendRect2x2(benchmark::State& state) {
@@ -77,18 +83,26 @@ void BM_BlendRect2x2(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendRect2x2);
 
-// ClearFrame then DrawCell for every live cell: the drawing half of a tick.
-void BM_FreshSoupFrame(benchmark::State& state) {
+// Clears a surface, then blends every square of a fresh-soup frame with
+// blend(surface, square), as often as the benchmark asks.
+template <class Blend>
+void TimeFreshSoupFrame(benchmark::State& state, Blend blend) {
   TABitmap surface;
   MakeSurface(surface);
   const std::vector<Square> squares = FreshSoupFrame();
   for (auto _ : state) {
-    surface.Canvas().Brush.Color = platform::RGB(0, 0, 0);
-    surface.Canvas().FillRect({0, 0, surface.Width(), surface.Height()});
-    for (const Square& s : squares) surface.BlendRect(s.X, s.Y, 2, 2, CellColour, s.Alpha);
+    ClearToBlack(surface);
+    for (const Square& s : squares) blend(surface, s);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(squares.size()));
+}
+
+// ClearFrame then DrawCell for every live cell: the drawing half of a tick.
+void BM_FreshSoupFrame(benchmark::State& state) {
+  TimeFreshSoupFrame(state, [](TABitmap& surface, const Square& s) {
+    surface.BlendRect(s.X, s.Y, 2, 2, CellColour, s.Alpha);
+  });
 }
 BENCHMARK(BM_FreshSoupFrame)->Unit(benchmark::kMicrosecond);
 
@@ -97,16 +111,9 @@ BENCHMARK(BM_FreshSoupFrame)->Unit(benchmark::kMicrosecond);
 void BM_FreshSoupFrameVia(benchmark::State& state) {
   const blend::Path path = blend::AvailablePaths()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(blend::PathName(path));
-  TABitmap surface;
-  MakeSurface(surface);
-  const std::vector<Square> squares = FreshSoupFrame();
-  for (auto _ : state) {
-    surface.Canvas().Brush.Color = platform::RGB(0, 0, 0);
-    surface.Canvas().FillRect({0, 0, surface.Width(), surface.Height()});
-    for (const Square& s : squares) surface.BlendRectVia(path, s.X, s.Y, 2, 2, CellColour, s.Alpha);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(squares.size()));
+  TimeFreshSoupFrame(state, [path](TABitmap& surface, const Square& s) {
+    surface.BlendRectVia(path, s.X, s.Y, 2, 2, CellColour, s.Alpha);
+  });
 }
 BENCHMARK(BM_FreshSoupFrameVia)
     ->DenseRange(0, static_cast<int>(blend::AvailablePaths().size()) - 1)
@@ -117,8 +124,7 @@ void BM_ClearFrame(benchmark::State& state) {
   TABitmap surface;
   MakeSurface(surface);
   for (auto _ : state) {
-    surface.Canvas().Brush.Color = platform::RGB(0, 0, 0);
-    surface.Canvas().FillRect({0, 0, surface.Width(), surface.Height()});
+    ClearToBlack(surface);
     benchmark::ClobberMemory();
   }
 }

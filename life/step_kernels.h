@@ -27,12 +27,18 @@ constexpr int LaneBytes = 16;
 using Lanes = std::uint16_t __attribute__((vector_size(LaneBytes)));
 constexpr int LaneCount = LaneBytes / 2;
 
-[[gnu::always_inline]] inline Lanes LoadLanes(const void* p) {
-  Lanes v;
+// Unaligned loads and stores of any vector type.
+template <class Vector>
+[[gnu::always_inline]] inline Vector LoadVector(const void* p) {
+  Vector v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-[[gnu::always_inline]] inline void StoreLanes(void* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+template <class Vector>
+[[gnu::always_inline]] inline void StoreVector(void* p, Vector v) {
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Lanes LoadLanes(const void* p) { return LoadVector<Lanes>(p); }
 
 // 1 in each lane whose Alive byte is exactly 1, else 0.
 [[gnu::always_inline]] inline Lanes LiveLanes(Lanes cells) {
@@ -75,12 +81,7 @@ constexpr int ByteChunksPerColumn = (RowCount + RowsPerChunk - 1) / RowsPerChunk
 constexpr int PaddedColumn = 256;
 static_assert(ByteChunksPerColumn * RowsPerChunk + 2 <= PaddedColumn);
 
-[[gnu::always_inline]] inline Bytes LoadBytes(const void* p) {
-  Bytes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-[[gnu::always_inline]] inline void StoreBytes(void* p, Bytes v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline Bytes LoadBytes(const void* p) { return LoadVector<Bytes>(p); }
 
 // Byte vectors come in two orders. Cell order is row order, which the
 // vertical sums need. Store order is what packing two halves gives and what
@@ -121,12 +122,12 @@ static_assert(ByteChunksPerColumn * RowsPerChunk + 2 <= PaddedColumn);
 [[gnu::always_inline]] inline void StoreCells(unsigned char* cells, Bytes first, Bytes second) {
 #if defined(__AVX2__)
   const __m256i a = reinterpret_cast<__m256i>(first), b = reinterpret_cast<__m256i>(second);
-  StoreBytes(cells, reinterpret_cast<Bytes>(_mm256_unpacklo_epi8(a, b)));
-  StoreBytes(cells + LaneBytes, reinterpret_cast<Bytes>(_mm256_unpackhi_epi8(a, b)));
+  StoreVector(cells, reinterpret_cast<Bytes>(_mm256_unpacklo_epi8(a, b)));
+  StoreVector(cells + LaneBytes, reinterpret_cast<Bytes>(_mm256_unpackhi_epi8(a, b)));
 #elif defined(__SSE2__)
   const __m128i a = reinterpret_cast<__m128i>(first), b = reinterpret_cast<__m128i>(second);
-  StoreBytes(cells, reinterpret_cast<Bytes>(_mm_unpacklo_epi8(a, b)));
-  StoreBytes(cells + LaneBytes, reinterpret_cast<Bytes>(_mm_unpackhi_epi8(a, b)));
+  StoreVector(cells, reinterpret_cast<Bytes>(_mm_unpacklo_epi8(a, b)));
+  StoreVector(cells + LaneBytes, reinterpret_cast<Bytes>(_mm_unpackhi_epi8(a, b)));
 #else
   for (int j = 0; j < RowsPerChunk; ++j) {
     cells[2 * j] = first[j];
@@ -150,8 +151,8 @@ struct ColumnSums {
   for (int k = 0; k < ByteChunksPerColumn; ++k) {
     WithChunk<2 * RowsPerChunk>(cells, ChunkOffset(col, k * RowsPerChunk), [&](unsigned char* p) {
       const Bytes alive = AliveBytes(p);
-      StoreBytes(column.alive + k * RowsPerChunk, alive);
-      StoreBytes(column.live + 1 + k * RowsPerChunk,
+      StoreVector(column.alive + k * RowsPerChunk, alive);
+      StoreVector(column.live + 1 + k * RowsPerChunk,
                  StoreToCellOrder(reinterpret_cast<Bytes>(alive == 1)) & 1);
     });
   }
@@ -164,7 +165,7 @@ struct ColumnSums {
 [[gnu::always_inline]] inline void SumColumn(ColumnSums& column) {
   for (int k = 0; k < ByteChunksPerColumn; ++k) {
     const std::uint8_t* p = column.live + k * RowsPerChunk;
-    StoreBytes(column.vertical + 1 + k * RowsPerChunk,
+    StoreVector(column.vertical + 1 + k * RowsPerChunk,
                CellToStoreOrder(LoadBytes(p) + LoadBytes(p + 1) + LoadBytes(p + 2)));
   }
 }
@@ -255,7 +256,7 @@ void VectorLiveMaskAndCommit(std::uint32_t* mask) {
     const unsigned char* n = next + static_cast<std::size_t>(w) * Block * 2;
     mask[w] = LiveBits32(c);
     for (int v = 0; v < Block * 2; v += LaneBytes) {
-      StoreLanes(c + v, (LoadLanes(c + v) & 0xFF00) | (LoadLanes(n + v) & 0x00FF));
+      StoreVector(c + v, (LoadLanes(c + v) & 0xFF00) | (LoadLanes(n + v) & 0x00FF));
     }
   }
   std::uint32_t tail = 0;

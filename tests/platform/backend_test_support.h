@@ -1,11 +1,12 @@
 #pragma once
 // What the tests of the real backends share: the main window's description,
-// waiting for an event of a kind, and a test picture.
+// waiting for an event of a kind, and a test picture and its copy to a window.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/services.h"
 
 inline platform::WindowDescription MainWindowDescription() {
   platform::WindowDescription description;
@@ -41,4 +42,18 @@ inline std::vector<std::uint8_t> PatternFrame(std::int32_t width, std::int32_t h
     }
   }
   return frame;
+}
+
+// Copies a 600 x 450 pattern, larger than the 540 x 400 client area and with
+// a fourth byte that must not show, to `window` at (0, 0); returns what the
+// client area should then hold.
+inline std::vector<std::uint8_t> CopyOversizedPattern(platform::NativeWindow& window) {
+  constexpr std::int32_t width = 600;
+  constexpr std::int32_t height = 450;
+  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
+  platform::BitBlt(window, 0, 0, width, height,
+                   platform::BitmapHandle{frame.data(), width, height, 4 * width,
+                                          platform::PixelFormat::pf32bit, nullptr},
+                   0, 0, platform::RasterOp::SRCCOPY);
+  return PatternFrame(540, 400, 0);
 }

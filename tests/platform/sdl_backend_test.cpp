@@ -89,14 +89,7 @@ TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
   EXPECT_EQ(window->OuterRect(), (Rect{209, 113, 749, 513}));
   EXPECT_EQ(backend.CaptureClient(), std::vector<std::uint8_t>(540 * 400 * 4, 0));
 
-  // A frame larger than the client area, with a fourth byte that must not show.
-  const std::int32_t width = 600;
-  const std::int32_t height = 450;
-  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
-  BitBlt(*window, 0, 0, width, height,
-         BitmapHandle{frame.data(), width, height, 4 * width, PixelFormat::pf32bit, nullptr}, 0, 0,
-         RasterOp::SRCCOPY);
-  const std::vector<std::uint8_t> expected = PatternFrame(540, 400, 0);
+  const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window);
   EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not show the frame";
 
   window->SetTitle("[\x83\x58\x83\x52\x83\x41:12p]");

@@ -67,14 +67,7 @@ TEST(Win32Backend, OpensTheWindowWhereAndAsLargeAsDescribedWithAFixedDialogFrame
 TEST(Win32Backend, CopiesFramesIntoThePictureAndRepaintsFromIt) {
   Win32Backend backend;
   const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
-  // A frame larger than the client area, with a fourth byte that must not show.
-  const std::int32_t width = 600;
-  const std::int32_t height = 450;
-  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
-  BitBlt(*window, 0, 0, width, height,
-         BitmapHandle{frame.data(), width, height, 4 * width, PixelFormat::pf32bit, nullptr}, 0, 0,
-         RasterOp::SRCCOPY);
-  const std::vector<std::uint8_t> expected = PatternFrame(540, 400, 0);
+  const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window);
   EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not hold the frame";
 
   // Two exposures before the loop runs are one repaint.
