@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/native_backend.h"
+#include "platform/core/application.h"
+#include "platform/core/native_backend.h"
 
 int main() {
   using platform::Application;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "surface/ABitmap.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/colour.h"
+#include "platform/core/colour.h"
 #include "surface/ABitmap.h"
 #include "surface/blend_row.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/services.h"
+
 TABitmap::TABitmap() { Force32Bit(); }
 
 TABitmap::~TABitmap() = default;
@@ -27,9 +29,9 @@ bool TABitmap::HasPixels() const { return Width() > 0; }
 
 void SplitColor(platform::Colour Colour, std::uint8_t& B, std::uint8_t& G, std::uint8_t& R) {
   const platform::Colour rgb = platform::ResolveColour(Colour);
-  R = static_cast<std::uint8_t>(rgb);
-  G = static_cast<std::uint8_t>(rgb >> 8);
-  B = static_cast<std::uint8_t>(rgb >> 16);
+  R = platform::RedOf(rgb);
+  G = platform::GreenOf(rgb);
+  B = platform::BlueOf(rgb);
 }
 
 bool ClipToSurface(std::int32_t& W, std::int32_t& H, std::int32_t& X, std::int32_t& Y,

@@ -10,8 +10,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/colour.h"
+#include "platform/bitmap/bitmap.h"
+#include "platform/core/colour.h"
 #include "surface/blend_row.h"
 
 class TABitmap : public platform::TBitmap {

@@ -11,10 +11,10 @@
 #include "app/caption.h"
 #include "life/random.h"
 #include "life/step.h"
-#include "platform/application.h"
-#include "platform/memory_backend.h"
-#include "tests/app/form1_fixture.h"
-#include "tests/life/grid_text.h"
+#include "platform/core/application.h"
+#include "platform/memory/memory_backend.h"
+#include "tests/support/form1_fixture.h"
+#include "tests/support/grid_text.h"
 #include "tests/reference/reference_step.h"
 
 namespace {

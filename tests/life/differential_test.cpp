@@ -10,7 +10,7 @@
 #include "life/random.h"
 #include "life/step.h"
 #include "life/step_paths.h"
-#include "tests/life/grid_text.h"
+#include "tests/support/grid_text.h"
 #include "tests/reference/reference_step.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/error.h"
-#include "platform/form.h"
-#include "platform/injected_sdl_events.h"
-#include "platform/memory_backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/core/application.h"
+#include "platform/core/error.h"
+#include "platform/core/form.h"
+#include "platform/sdl/testing/injected_sdl_events.h"
+#include "platform/memory/memory_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
