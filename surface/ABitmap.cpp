@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/geometry.h"
 #include "platform/core/services.h"
 
 TABitmap::TABitmap() { Force32Bit(); }
@@ -36,19 +37,17 @@ void SplitColor(platform::Colour Colour, std::uint8_t& B, std::uint8_t& G, std::
 
 bool ClipToSurface(std::int32_t& W, std::int32_t& H, std::int32_t& X, std::int32_t& Y,
                    std::int32_t SurfW, std::int32_t SurfH) {
-  // The rectangle is [X, X + W) x [Y, Y + H); its far edges may lie beyond
-  // the int32 range, so they are taken in 64 bits. For a rectangle on the
-  // surface this is the plain clip: a negative X is cut back to 0 and W
-  // shortened by as much, then W is cut to end at the surface's edge.
-  const std::int64_t left = std::max<std::int64_t>(X, 0);
-  const std::int64_t top = std::max<std::int64_t>(Y, 0);
-  const std::int64_t right = std::min<std::int64_t>(std::int64_t{X} + W, SurfW);
-  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{Y} + H, SurfH);
-  if (left >= right || top >= bottom) return false;
-  X = static_cast<std::int32_t>(left);
-  Y = static_cast<std::int32_t>(top);
-  W = static_cast<std::int32_t>(right - left);
-  H = static_cast<std::int32_t>(bottom - top);
+  // For a rectangle on the surface this is the plain clip: a negative X is
+  // cut back to 0 and W shortened by as much, then W is cut to end at the
+  // surface's edge. Its far edges may lie beyond the int32 range, which the
+  // 64-bit intersection takes in its stride.
+  const platform::WideRect clipped =
+      platform::Intersect(platform::SpanOf(X, Y, W, H), platform::BoundsOf(SurfW, SurfH));
+  if (clipped.Empty()) return false;
+  X = static_cast<std::int32_t>(clipped.Left);
+  Y = static_cast<std::int32_t>(clipped.Top);
+  W = static_cast<std::int32_t>(clipped.Width());
+  H = static_cast<std::int32_t>(clipped.Height());
   return true;
 }
 

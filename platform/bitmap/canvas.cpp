@@ -9,12 +9,13 @@ namespace platform {
 
 void TCanvas::FillRect(const Rect& rect) {
   TBitmap& bitmap = owner_;
-  // Clip by comparison only, so that no extreme coordinate can overflow.
-  const std::int32_t left = std::max(rect.Left, 0);
-  const std::int32_t top = std::max(rect.Top, 0);
-  const std::int32_t right = std::min(rect.Right, bitmap.width_);
-  const std::int32_t bottom = std::min(rect.Bottom, bitmap.height_);
-  if (left >= right || top >= bottom) return;
+  const WideRect clipped = Intersect(WideRect{rect.Left, rect.Top, rect.Right, rect.Bottom},
+                                     BoundsOf(bitmap.width_, bitmap.height_));
+  if (clipped.Empty()) return;
+  const auto left = static_cast<std::int32_t>(clipped.Left);
+  const auto top = static_cast<std::int32_t>(clipped.Top);
+  const auto right = static_cast<std::int32_t>(clipped.Right);
+  const auto bottom = static_cast<std::int32_t>(clipped.Bottom);
 
   const Colour rgb = ResolveColour(Brush.Color);
   std::uint8_t pixel[4] = {BlueOf(rgb), GreenOf(rgb), RedOf(rgb), 0};

@@ -79,7 +79,8 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual void SetApplicationTitle(std::string_view title) = 0;
-  // Creates and shows a window; there is at most one main window.
+  // Creates and shows the main window. Form asks for at most one at a time,
+  // and gives the background as a plain RGB value.
   virtual std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) = 0;
 
   // A periodic timer whose ticks arrive as Timer events with the id returned.

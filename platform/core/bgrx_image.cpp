@@ -10,30 +10,6 @@ namespace platform {
 
 namespace {
 
-struct Span {
-  std::int64_t dest;
-  std::int64_t source;
-  std::int64_t length;
-};
-
-// Clips one axis: moves both starts forward past anything before 0 on either
-// side, then shortens the span to what both sides still hold.
-Span ClipAxis(std::int64_t dest, std::int64_t source, std::int64_t length, std::int64_t destSize,
-              std::int64_t sourceSize) {
-  if (dest < 0) {
-    source -= dest;
-    length += dest;
-    dest = 0;
-  }
-  if (source < 0) {
-    dest -= source;
-    length += source;
-    source = 0;
-  }
-  length = std::min({length, destSize - dest, sourceSize - source});
-  return Span{dest, source, std::max<std::int64_t>(length, 0)};
-}
-
 int SourceBytesPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::pf8bit:
@@ -62,13 +38,20 @@ void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8
 CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_t x, std::int32_t y,
                     std::int32_t width, std::int32_t height, std::int32_t sourceWidth,
                     std::int32_t sourceHeight, std::int32_t sourceX, std::int32_t sourceY) {
-  const Span across = ClipAxis(x, sourceX, width, destWidth, sourceWidth);
-  const Span down = ClipAxis(y, sourceY, height, destHeight, sourceHeight);
-  if (across.length == 0 || down.length == 0) return CopyRegion{};
-  return CopyRegion{
-      static_cast<std::int32_t>(across.dest),   static_cast<std::int32_t>(down.dest),
-      static_cast<std::int32_t>(across.source), static_cast<std::int32_t>(down.source),
-      static_cast<std::int32_t>(across.length), static_cast<std::int32_t>(down.length)};
+  // In destination coordinates: the copy, the destination, and the source
+  // image placed so that its (sourceX, sourceY) lands on (x, y).
+  const std::int64_t sourceLeft = std::int64_t{x} - sourceX;
+  const std::int64_t sourceTop = std::int64_t{y} - sourceY;
+  const WideRect region =
+      Intersect(Intersect(SpanOf(x, y, width, height), BoundsOf(destWidth, destHeight)),
+                SpanOf(sourceLeft, sourceTop, sourceWidth, sourceHeight));
+  if (region.Empty()) return CopyRegion{};
+  return CopyRegion{static_cast<std::int32_t>(region.Left),
+                    static_cast<std::int32_t>(region.Top),
+                    static_cast<std::int32_t>(region.Left - sourceLeft),
+                    static_cast<std::int32_t>(region.Top - sourceTop),
+                    static_cast<std::int32_t>(region.Width()),
+                    static_cast<std::int32_t>(region.Height())};
 }
 
 void FillBgrx(BgrxView dest, Colour background) {

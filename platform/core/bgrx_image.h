@@ -11,6 +11,7 @@
 
 #include "platform/core/pixels.h"
 #include "platform/core/colour.h"
+#include "platform/core/geometry.h"
 
 namespace platform {
 

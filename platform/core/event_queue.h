@@ -3,16 +3,15 @@
 // were made. A window system that reports input through callbacks (a window
 // procedure) fills it; WaitEvent and PollEvent empty it.
 //
-// At most one tick of each timer waits, and at most one repaint: a tick that
-// falls due while the previous one of its timer is still waiting is dropped,
-// and so is a repaint while another waits, since the waiting one redraws
-// the whole window anyway. Everything else is kept.
+// At most one tick of each timer waits (platform/core/waiting_ticks.h), and
+// at most one repaint: a repaint while another waits is dropped, since the
+// waiting one redraws the whole window anyway. Everything else is kept.
 
 #include <deque>
 #include <optional>
-#include <set>
 
 #include "platform/core/backend.h"
+#include "platform/core/waiting_ticks.h"
 
 namespace platform {
 
@@ -26,7 +25,7 @@ class EventQueue {
 
  private:
   std::deque<Event> events_;
-  std::set<int> ticksWaiting_;
+  WaitingTicks ticksWaiting_;
   bool paintWaiting_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/application.h"
+#include "platform/core/services.h"
 #include "platform/core/session.h"
 
 namespace platform {
@@ -14,11 +15,21 @@ Form::Form(const WindowDescription& description)
   ApplicationObject& application = Application();
   application.GetBackend();
   session_ = application.session_;
-  window_ = session_->backend->CreateMainWindow(description_);
+  // The program has one window: a second while the first lives is refused
+  // here, for every backend alike.
+  if (session_->formWithWindow != nullptr) {
+    throw PlatformError(ErrorAlreadyExists, "A main window already exists");
+  }
+  // Backends see plain RGB: a system colour is resolved once, here.
+  WindowDescription shown = description_;
+  shown.Color = ResolveColour(description_.Color);
+  window_ = session_->backend->CreateMainWindow(shown);
+  session_->formWithWindow = this;
 }
 
 Form::~Form() {
   if (session_->mainForm == this) session_->mainForm = nullptr;
+  if (session_->formWithWindow == this) session_->formWithWindow = nullptr;
 }
 
 std::int32_t Form::Left() const { return window_->OuterRect().Left; }

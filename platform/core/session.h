@@ -16,6 +16,8 @@ struct Session {
   std::unique_ptr<Backend> backend;
   // The form whose window receives the events; cleared when it is destroyed.
   Form* mainForm = nullptr;
+  // The form whose window exists, if any: there is at most one.
+  Form* formWithWindow = nullptr;
   // Set once the main window has been closed.
   bool closed = false;
 };

@@ -22,12 +22,14 @@ int TickSchedule::Start(std::chrono::milliseconds interval, TickClock::time_poin
   return id;
 }
 
-void TickSchedule::Stop(int id) { timers_.erase(id); }
+void TickSchedule::Stop(int id) {
+  timers_.erase(id);
+  waiting_.Remove(id);
+}
 
 bool TickSchedule::Take(int id) {
-  const auto found = timers_.find(id);
-  if (found == timers_.end()) return false;
-  found->second.waiting = false;
+  if (!timers_.contains(id)) return false;
+  waiting_.Remove(id);
   return true;
 }
 
@@ -35,9 +37,8 @@ void TickSchedule::PostDue(TickClock::time_point now) {
   for (auto& [id, timer] : timers_) {
     if (timer.due > now) continue;
     timer.due = NextTickAfter(timer.origin, timer.interval, now);
-    if (timer.waiting) continue;
     // A tick that could not be queued is not waiting; the next due time tries again.
-    timer.waiting = post_(id);
+    if (waiting_.TryAdd(id) && !post_(id)) waiting_.Remove(id);
   }
 }
 
@@ -49,8 +50,8 @@ std::optional<TickClock::time_point> TickSchedule::NextDue() const {
 }
 
 int TickSchedule::Waiting(TickClock::time_point now) const {
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [now](const auto& entry) {
-    return entry.second.waiting || entry.second.due <= now;
+  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [&](const auto& entry) {
+    return waiting_.Contains(entry.first) || entry.second.due <= now;
   }));
 }
 

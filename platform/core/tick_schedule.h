@@ -7,13 +7,16 @@
 // Timer `id` falls due at origin + k * interval for k = 1, 2, ..., where the
 // origin is the moment Start was called, so the ticks keep to that grid
 // however late each check is. At most one tick of a timer waits: a due
-// time that passes while the previous tick has not been taken is dropped,
-// and due times that pass unchecked are skipped, not caught up.
+// time that passes while the previous tick has not been taken is dropped
+// (platform/core/waiting_ticks.h), and due times that pass unchecked are
+// skipped, not caught up.
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
+
+#include "platform/core/waiting_ticks.h"
 
 namespace platform {
 
@@ -53,11 +56,11 @@ class TickSchedule {
     TickClock::time_point origin;
     TickClock::duration interval;
     TickClock::time_point due;
-    bool waiting = false;  // a posted tick has not been taken yet
   };
 
   std::function<bool(int)> post_;
   std::map<int, Timer> timers_;
+  WaitingTicks waiting_;  // posted and not taken yet
   int nextId_ = 1;
 };
 

@@ -78,7 +78,7 @@ void MemoryBackend::PostClose() { queue_.push_back(Event{.What = Event::Kind::Cl
 int MemoryBackend::FireTimers() {
   int queued = 0;
   for (const auto& [id, interval] : timers_) {
-    if (!ticksWaiting_.insert(id).second) continue;
+    if (!ticksWaiting_.TryAdd(id)) continue;
     queue_.push_back(Event{.What = Event::Kind::Timer, .TimerId = id});
     ++queued;
   }
@@ -115,10 +115,7 @@ void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTit
 
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
-  if (window_ != nullptr) throw PlatformError(ErrorAlreadyExists, "A main window already exists");
-  const Colour background =
-      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
-  auto window = std::make_unique<Window>(*this, description, background);
+  auto window = std::make_unique<Window>(*this, description, description.Color);
   window_ = window.get();
   return window;
 }
@@ -142,7 +139,7 @@ std::optional<Event> MemoryBackend::PollEvent() {
   if (queue_.empty()) return std::nullopt;
   const Event event = queue_.front();
   queue_.pop_front();
-  if (event.What == Event::Kind::Timer) ticksWaiting_.erase(event.TimerId);
+  if (event.What == Event::Kind::Timer) ticksWaiting_.Remove(event.TimerId);
   return event;
 }
 

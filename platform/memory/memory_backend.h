@@ -21,6 +21,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/error.h"
+#include "platform/core/waiting_ticks.h"
 
 namespace platform {
 
@@ -67,7 +68,7 @@ class MemoryBackend final : public Backend {
   void PostChar(char character);
   void PostClose();
   // Queues one tick of every running timer, except a timer whose previous
-  // tick is still waiting: at most one tick of a timer waits, as on a real
+  // tick is still waiting (platform/core/waiting_ticks.h), as on a real
   // display. Returns how many ticks were queued.
   int FireTimers();
   std::size_t PendingEvents() const { return queue_.size(); }
@@ -104,7 +105,6 @@ class MemoryBackend final : public Backend {
 
   // Backend
   void SetApplicationTitle(std::string_view title) override;
-  // Raises PlatformError(ErrorAlreadyExists) while another main window exists.
   std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
   int StartTimer(int intervalMs) override;
   void StopTimer(int id) override;
@@ -128,7 +128,7 @@ class MemoryBackend final : public Backend {
 
   std::deque<Event> queue_;
   std::map<int, int> timers_;   // id -> interval
-  std::set<int> ticksWaiting_;  // timers with a tick in the queue
+  WaitingTicks ticksWaiting_;  // timers with a tick in the queue
   int nextTimerId_ = 1;
 
   SystemTime now_{0, 0, 0, 0};

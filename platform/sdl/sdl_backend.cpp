@@ -199,9 +199,7 @@ void SdlBackend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> SdlBackend::CreateMainWindow(const WindowDescription& description) {
-  const Colour background =
-      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
-  return std::make_unique<SdlWindow>(state_->video, description, background);
+  return std::make_unique<SdlWindow>(state_->video, description, description.Color);
 }
 
 int SdlBackend::StartTimer(int intervalMs) {

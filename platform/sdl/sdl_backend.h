@@ -57,7 +57,7 @@ class SdlBackend final : public Backend {
 
   void SetApplicationTitle(std::string_view title) override;
   // The window keeps SDL running while it lives, so it may outlive the
-  // backend. Raises PlatformError(ErrorAlreadyExists) while one exists.
+  // backend.
   std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
   int StartTimer(int intervalMs) override;
   void StopTimer(int id) override;

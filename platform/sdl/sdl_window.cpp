@@ -25,9 +25,6 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
                      Colour background)
     : video_(std::move(video)),
       client_(description.ClientWidth, description.ClientHeight, background) {
-  if (video_->mainWindow != nullptr) {
-    throw PlatformError(ErrorAlreadyExists, "A main window already exists");
-  }
   if (client_.Width() <= 0 || client_.Height() <= 0) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }

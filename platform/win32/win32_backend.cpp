@@ -123,9 +123,7 @@ void Win32Backend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> Win32Backend::CreateMainWindow(const WindowDescription& description) {
-  const Colour background =
-      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
-  return std::make_unique<Win32Window>(state_, description, background & 0x00FFFFFF);
+  return std::make_unique<Win32Window>(state_, description, description.Color);
 }
 
 int Win32Backend::StartTimer(int intervalMs) {

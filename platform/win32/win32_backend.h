@@ -100,8 +100,7 @@ class Win32Backend final : public Backend {
   const std::vector<ShownErrorBox>& ClosedErrorBoxes() const;
 
   void SetApplicationTitle(std::string_view title) override;
-  // Raises PlatformError(ErrorAlreadyExists) while a main window exists, and
-  // PlatformError(ErrorNotSupported) when Windows cannot make the window
+  // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window
   // (under Wine: when there is no display).
   std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
   int StartTimer(int intervalMs) override;

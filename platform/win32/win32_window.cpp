@@ -85,9 +85,6 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
     : state_(std::move(state)),
       clientWidth_(description.ClientWidth),
       clientHeight_(description.ClientHeight) {
-  if (state_->mainWindow != nullptr) {
-    throw PlatformError(ErrorAlreadyExists, "A main window already exists");
-  }
   if (clientWidth_ <= 0 || clientHeight_ <= 0) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }

@@ -93,7 +93,6 @@ TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
   EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not show the frame";
 
   window->SetTitle("[\x83\x58\x83\x52\x83\x41:12p]");
-  EXPECT_THROW(backend.CreateMainWindow(MainWindowDescription()), PlatformError);
 
   // SDL turns a termination signal into its quit event: the close of the window.
   std::raise(SIGTERM);

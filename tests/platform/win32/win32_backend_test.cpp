@@ -54,12 +54,6 @@ TEST(Win32Backend, OpensTheWindowWhereAndAsLargeAsDescribedWithAFixedDialogFrame
 
   EXPECT_EQ(backend.ShownTitle(), L"\u30B9\u30B3\u30A2");
   EXPECT_EQ(backend.CaptureClient(), std::vector<std::uint8_t>(540 * 400 * 4, 0));
-  try {
-    backend.CreateMainWindow(MainWindowDescription());
-    ADD_FAILURE() << "a second main window was made";
-  } catch (const PlatformError& error) {
-    EXPECT_EQ(error.Code(), ErrorAlreadyExists);
-  }
   window.reset();
   EXPECT_THROW(backend.CaptureClient(), PlatformError);
 }
