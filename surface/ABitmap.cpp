@@ -70,15 +70,15 @@ void TABitmap::BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std:
   for (std::int32_t r = 0; r < H; ++r, row += stride) BlendRow(row, W, weights);
 }
 
-void TABitmap::BlendRectVia(blend::Path path, std::int32_t X, std::int32_t Y, std::int32_t W,
+void TABitmap::BlendThrough(BlendPath path, std::int32_t X, std::int32_t Y, std::int32_t W,
                             std::int32_t H, platform::Colour Colour, std::uint8_t Alpha) {
   switch (path) {
 #if KIBRA_BLEND_SSE2
-    case blend::Path::Sse2:
+    case BlendPath::Sse2:
       BlendClipped<blend::BlendRowSse2>(X, Y, W, H, Colour, Alpha);
       return;
 #endif
-    case blend::Path::Portable:
+    case BlendPath::Portable:
       BlendClipped<blend::BlendRowPortable>(X, Y, W, H, Colour, Alpha);
       return;
     default:
