@@ -130,7 +130,12 @@ int MemoryBackend::StartTimer(int intervalMs) {
 // its id any more, so the application object drops it.
 void MemoryBackend::StopTimer(int id) { timers_.erase(id); }
 
+void MemoryBackend::FailWaits(int code, std::string text) {
+  waitFailure_ = PlatformError(code, std::move(text));
+}
+
 Event MemoryBackend::WaitEvent() {
+  if (waitFailure_) throw *waitFailure_;
   std::optional<Event> event = PollEvent();
   return event ? *event : Event{.What = Event::Kind::Close};
 }

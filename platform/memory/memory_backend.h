@@ -109,7 +109,10 @@ class MemoryBackend final : public Backend {
   int StartTimer(int intervalMs) override;
   void StopTimer(int id) override;
   // An empty queue counts as Close, so a loop driven by a test always ends.
+  // After FailWaits every wait raises PlatformError(code, text), as a lost
+  // display does.
   Event WaitEvent() override;
+  void FailWaits(int code, std::string text);
   std::optional<Event> PollEvent() override;
   Point CursorPos() override;
   SystemTime Now() override { return now_; }
@@ -135,6 +138,7 @@ class MemoryBackend final : public Backend {
   Point cursor_{0, 0};
   std::deque<Point> queuedCursor_;
   std::optional<CursorFailure> cursorFailure_;
+  std::optional<PlatformError> waitFailure_;
   int cursorReads_ = 0;
   std::map<int, Colour> sysColors_;
 
