@@ -10,6 +10,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/core/host_clock.h"
+#include "platform/sdl/sdl_backend_state.h"
 #include "platform/sdl/sdl_check.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
@@ -86,88 +87,48 @@ std::string DisplayText(std::string_view cp932) {
 
 }  // namespace
 
-struct SdlBackend::State {
-  explicit State(bool allowHeadless)
-      : video(std::make_shared<SdlVideo>(allowHeadless)),
-        tickEvent(SDL_RegisterEvents(1)),
-        ticks([this](int id) { return PostTick(id); }) {
-    if (tickEvent == static_cast<std::uint32_t>(-1)) ThrowSdlError("SDL_RegisterEvents");
-  }
-
-  // Ticks go through SDL's queue, behind the events already there, as the
-  // system's own timer messages would.
-  bool PostTick(int id) const {
-    SDL_Event event{};
-    event.type = tickEvent;
-    event.user.code = id;
-    return SDL_PushEvent(&event) == 1;
-  }
-
-  bool IsMainWindow(std::uint32_t windowId) const {
-    return video->mainWindow != nullptr && video->mainWindow->Id() == windowId;
-  }
-
-  // Adds the platform events that one SDL event stands for (often none).
-  void Translate(const SDL_Event& sdl) {
-    if (sdl.type == tickEvent) {
-      if (ticks.Take(sdl.user.code)) {
-        pending.push_back(Event{.What = Event::Kind::Timer, .TimerId = sdl.user.code});
-      }
-      return;
+void SdlBackend::State::Translate(const SDL_Event& sdl) {
+  if (sdl.type == tickEvent) {
+    if (ticks.Take(sdl.user.code)) {
+      pending.push_back(Event{.What = Event::Kind::Timer, .TimerId = sdl.user.code});
     }
-    switch (sdl.type) {
-      case SDL_QUIT:
+    return;
+  }
+  switch (sdl.type) {
+    case SDL_QUIT:
+      pending.push_back(Event{.What = Event::Kind::Close});
+      break;
+    case SDL_WINDOWEVENT:
+      if (!IsMainWindow(sdl.window.windowID)) break;
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        pending.push_back(Event{.What = Event::Kind::Paint});
+      } else if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) {
         pending.push_back(Event{.What = Event::Kind::Close});
-        break;
-      case SDL_WINDOWEVENT:
-        if (!IsMainWindow(sdl.window.windowID)) break;
-        if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          pending.push_back(Event{.What = Event::Kind::Paint});
-        } else if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) {
-          pending.push_back(Event{.What = Event::Kind::Close});
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (!IsMainWindow(sdl.button.windowID)) break;
-        pending.push_back(Event{.What = Event::Kind::MouseDown,
-                                .Button = ButtonOf(sdl.button.button),
-                                .Shift = ShiftOf(SDL_GetModState()),
-                                .Position = Point{sdl.button.x, sdl.button.y}});
-        break;
-      case SDL_TEXTINPUT:
-        if (!IsMainWindow(sdl.text.windowID)) break;
-        for (const char c : NarrowCharacters(sdl.text.text)) {
-          pending.push_back(Event{.What = Event::Kind::Char, .Character = c});
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (!IsMainWindow(sdl.key.windowID)) break;
-        if (const std::optional<char> c = ControlCharacterOf(sdl.key.keysym.sym)) {
-          pending.push_back(Event{.What = Event::Kind::Char, .Character = *c});
-        }
-        break;
-      default:
-        break;
-    }
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!IsMainWindow(sdl.button.windowID)) break;
+      pending.push_back(Event{.What = Event::Kind::MouseDown,
+                              .Button = ButtonOf(sdl.button.button),
+                              .Shift = ShiftOf(SDL_GetModState()),
+                              .Position = Point{sdl.button.x, sdl.button.y}});
+      break;
+    case SDL_TEXTINPUT:
+      if (!IsMainWindow(sdl.text.windowID)) break;
+      for (const char c : NarrowCharacters(sdl.text.text)) {
+        pending.push_back(Event{.What = Event::Kind::Char, .Character = c});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!IsMainWindow(sdl.key.windowID)) break;
+      if (const std::optional<char> c = ControlCharacterOf(sdl.key.keysym.sym)) {
+        pending.push_back(Event{.What = Event::Kind::Char, .Character = *c});
+      }
+      break;
+    default:
+      break;
   }
-
-  std::optional<Event> TakePending() {
-    if (pending.empty()) return std::nullopt;
-    const Event event = pending.front();
-    pending.pop_front();
-    return event;
-  }
-
-  SdlWindow& MainWindow() const {
-    if (video->mainWindow == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
-    return *video->mainWindow;
-  }
-
-  std::shared_ptr<SdlVideo> video;
-  std::uint32_t tickEvent;
-  std::deque<Event> pending;  // made from one SDL event, not yet delivered
-  TickSchedule ticks;
-};
+}
 
 namespace {
 
@@ -187,12 +148,6 @@ SdlBackend::SdlBackend(SdlBackendOptions options)
 SdlBackend::~SdlBackend() = default;
 
 const std::string& SdlBackend::VideoDriver() const { return state_->video->Driver(); }
-
-std::vector<std::uint8_t> SdlBackend::CaptureClient() const {
-  return state_->MainWindow().Capture();
-}
-
-int SdlBackend::WaitingTicks() const { return state_->ticks.Waiting(TickClock::now()); }
 
 void SdlBackend::SetApplicationTitle(std::string_view title) {
   SDL_SetHint(SDL_HINT_APP_NAME, Cp932ToUtf8(title).c_str());

@@ -46,14 +46,6 @@ class SdlBackend final : public Backend {
   // The SDL video driver in use: "x11", or "dummy" or "offscreen" when
   // allowed.
   const std::string& VideoDriver() const;
-  // What the main window shows: its surface read back as B, G, R, X bytes
-  // (X = 0), rows of 4 * client width. Raises PlatformError(ErrorNotReady)
-  // without a main window.
-  std::vector<std::uint8_t> CaptureClient() const;
-  // The timers with a tick waiting right now: in SDL's queue and not yet
-  // delivered, or due and not yet posted because the loop is held up (by a
-  // handler or an error box). At most one per timer.
-  int WaitingTicks() const;
 
   void SetApplicationTitle(std::string_view title) override;
   // The window keeps SDL running while it lives, so it may outlive the
@@ -69,6 +61,8 @@ class SdlBackend final : public Backend {
   void ShowErrorBox(std::string_view title, std::string_view text) override;
 
  private:
+  // The backend's probes (platform/sdl/testing) read its state.
+  friend struct SdlBackendProbe;
   struct State;
   std::unique_ptr<State> state_;
 };

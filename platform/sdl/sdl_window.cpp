@@ -133,17 +133,4 @@ int SdlWindow::WatchEvents(void* self, SDL_Event* event) {
   return 0;
 }
 
-std::vector<std::uint8_t> SdlWindow::Capture() const {
-  SDL_Surface* shown = check(SDL_GetWindowSurface(window_.get()), "SDL_GetWindowSurface");
-  const int width = std::min(shown->w, client_.Width());
-  const int height = std::min(shown->h, client_.Height());
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
-                                   static_cast<std::size_t>(height) * 4);
-  check(SDL_ConvertPixels(width, height, shown->format->format, shown->pixels, shown->pitch,
-                          SDL_PIXELFORMAT_XRGB8888, pixels.data(), width * 4),
-        "SDL_ConvertPixels");
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  return pixels;
-}
-
 }  // namespace platform

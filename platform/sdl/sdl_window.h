@@ -24,7 +24,6 @@ class SdlWindow final : public NativeWindow {
  public:
   // Shows the window with its outer top-left at the description's Left and
   // Top, once the frame is known, and presents the background colour.
-  // Raises PlatformError(ErrorAlreadyExists) while another main window exists.
   SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& description,
             Colour background);
   ~SdlWindow() override;
@@ -41,9 +40,8 @@ class SdlWindow final : public NativeWindow {
 
   SDL_Window* Get() const { return window_.get(); }
   std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
-  // The window surface read back as B, G, R, X bytes (X = 0), rows of
-  // 4 * client width: what the window shows.
-  std::vector<std::uint8_t> Capture() const;
+  std::int32_t ClientWidth() const { return client_.Width(); }
+  std::int32_t ClientHeight() const { return client_.Height(); }
 
  private:
   struct Frame {

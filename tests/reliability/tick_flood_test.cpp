@@ -29,6 +29,7 @@
 #include "platform/core/error.h"
 #include "platform/core/form.h"
 #include "platform/sdl/testing/injected_sdl_events.h"
+#include "platform/sdl/testing/sdl_probe.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -183,7 +184,7 @@ class HeldBoxBackend final : public platform::Backend {
   platform::Colour SysColor(int index) override { return sdl_->SysColor(index); }
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     std::this_thread::sleep_for(hold_);
-    boxes_.push_back({std::string(title), std::string(text), sdl_->WaitingTicks(), Clock::now()});
+    boxes_.push_back({std::string(title), std::string(text), platform::sdl_test::WaitingTicks(*sdl_), Clock::now()});
   }
 
  private:

@@ -16,6 +16,7 @@
 
 #include "platform/core/application.h"
 #include "platform/sdl/testing/injected_sdl_events.h"
+#include "platform/sdl/testing/sdl_probe.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/core/services.h"
 #include "tests/support/backend_test_support.h"
@@ -87,10 +88,10 @@ TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
   std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
   // The dummy driver has no frame, so the outer rectangle is the client's.
   EXPECT_EQ(window->OuterRect(), (Rect{209, 113, 749, 513}));
-  EXPECT_EQ(backend.CaptureClient(), std::vector<std::uint8_t>(540 * 400 * 4, 0));
+  EXPECT_EQ(sdl_test::CaptureClient(backend), std::vector<std::uint8_t>(540 * 400 * 4, 0));
 
   const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window);
-  EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not show the frame";
+  EXPECT_TRUE(sdl_test::CaptureClient(backend) == expected) << "the window does not show the frame";
 
   window->SetTitle("[\x83\x58\x83\x52\x83\x41:12p]");
 
@@ -98,7 +99,7 @@ TEST_F(SdlBackendTest, OpensPresentsAndClosesAWindow) {
   std::raise(SIGTERM);
   NextOfKind(backend, Event::Kind::Close);
   window.reset();
-  EXPECT_THROW(backend.CaptureClient(), PlatformError);
+  EXPECT_THROW(sdl_test::CaptureClient(backend), PlatformError);
 }
 
 TEST_F(SdlBackendTest, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
@@ -136,7 +137,7 @@ TEST_F(SdlBackendTest, KeepsThePictureWhenSdlReplacesTheWindowSurface) {
     BitBlt(*window, step.x, step.y, 1, 1, dot, 0, 0, RasterOp::SRCCOPY);
     const std::size_t at = (static_cast<std::size_t>(step.y) * 540 + step.x) * 4;
     expected[at] = expected[at + 1] = expected[at + 2] = 0xFF;
-    EXPECT_TRUE(backend.CaptureClient() == expected) << "the window lost its picture";
+    EXPECT_TRUE(sdl_test::CaptureClient(backend) == expected) << "the window lost its picture";
   }
 }
 
@@ -154,12 +155,12 @@ TEST_F(SdlBackendTest, TicksComeNoSoonerThanTheIntervalAndOneWaitsWhileTheLoopIs
   // Held up past two due times, midway to the next, the loop owes one tick,
   // not two; once it is taken nothing is owed until the next due time.
   std::this_thread::sleep_for(milliseconds(250));
-  EXPECT_EQ(backend.WaitingTicks(), 1);
+  EXPECT_EQ(sdl_test::WaitingTicks(backend), 1);
   EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
-  EXPECT_EQ(backend.WaitingTicks(), 0);
+  EXPECT_EQ(sdl_test::WaitingTicks(backend), 0);
   backend.StopTimer(id);
   std::this_thread::sleep_for(milliseconds(150));
-  EXPECT_EQ(backend.WaitingTicks(), 0);
+  EXPECT_EQ(sdl_test::WaitingTicks(backend), 0);
 }
 
 // The whole loop: creation, ticks through the message loop, an error box
