@@ -21,8 +21,8 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "life/grid.h"
 #include "app/random_seed.h"
+#include "life/grid.h"
 #include "life/random.h"
 #include "platform/core/application.h"
 #include "tools/memory_use.h"

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/bitmap/bmp/bmp_reader.h"
-#include "platform/core/error.h"
 #include "platform/bitmap/palette.h"
+#include "platform/core/error.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/pixels.h"
 #include "platform/core/colour.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/core/host_clock.h"
+#include "platform/core/tick_schedule.h"
 #include "platform/sdl/sdl_backend_state.h"
 #include "platform/sdl/sdl_check.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/core/tick_schedule.h"
 #include "platform/sdl/x11_pointer.h"
 
 namespace platform {

@@ -7,12 +7,12 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
-#include "platform/bitmap/bitmap.h"
 #include "platform/core/clock.h"
 #include "platform/core/colour.h"
 #include "platform/core/error.h"
 #include "platform/core/event_queue.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
 #include "platform/core/services.h"
 
 #include <windows.h>

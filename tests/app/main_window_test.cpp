@@ -13,9 +13,9 @@
 #include "life/step.h"
 #include "platform/core/application.h"
 #include "platform/memory/memory_backend.h"
+#include "tests/reference/reference_step.h"
 #include "tests/support/form1_fixture.h"
 #include "tests/support/grid_text.h"
-#include "tests/reference/reference_step.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "life/random.h"
 #include "life/step.h"
 #include "life/step_paths.h"
-#include "tests/support/grid_text.h"
 #include "tests/reference/reference_step.h"
+#include "tests/support/grid_text.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "platform/core/application.h"
 #include "platform/core/error.h"
 #include "platform/core/form.h"
-#include "platform/sdl/testing/injected_sdl_events.h"
-#include "platform/sdl/testing/sdl_probe.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/testing/injected_sdl_events.h"
+#include "platform/sdl/testing/sdl_probe.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "life/random.h"
 #include "platform/core/application.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/support/grid_text.h"
 #include "tests/reference/reference_step.h"
+#include "tests/support/grid_text.h"
 
 namespace form1_test {
 

@@ -14,8 +14,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/colour.h"
-#include "platform/memory/memory_backend.h"
 #include "platform/core/services.h"
+#include "platform/memory/memory_backend.h"
 
 namespace platform {
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/services.h"
+#include "platform/memory/memory_backend.h"
 #include "platform/sdl/testing/injected_sdl_events.h"
 #include "platform/sdl/testing/sdl_probe.h"
-#include "platform/memory/memory_backend.h"
-#include "platform/core/services.h"
 #include "tests/support/backend_test_support.h"
 
 namespace platform {

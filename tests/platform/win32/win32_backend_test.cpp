@@ -13,8 +13,8 @@
 
 #include "platform/core/application.h"
 #include "platform/core/host_clock.h"
-#include "platform/memory/memory_backend.h"
 #include "platform/core/services.h"
+#include "platform/memory/memory_backend.h"
 #include "platform/win32/win32_error.h"
 #include "tests/support/backend_test_support.h"
 
