@@ -71,6 +71,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
 
 
+def may(verb, room):
+    """What the arrows let `room` do, in words."""
+    allowed = ARROWS[room]
+    return f"may {verb} only {', '.join(allowed)}" if allowed else f"may {verb} no other room"
+
+
 def room_of(relative):
     """The deepest room that holds the file, or None outside every room."""
     parts = pathlib.PurePosixPath(relative).parts[:-1]
@@ -116,9 +122,8 @@ def check_includes(root, breaches):
                 continue
             if relative == ENTRY and header == "platform/core/native_backend.h":
                 continue
-            allowed = ", ".join(ARROWS[room]) or "no other room"
             breaches.append(f'{where}: {room} includes "{header}" of {target}; '
-                            f"{room} may include only {allowed}")
+                            f"{room} {may('include', room)}")
 
 
 def cmake_calls(text, command):
@@ -160,7 +165,7 @@ def check_links(root, breaches):
                 if dep_room is None or dep_room == room or dep_room in ARROWS[room]:
                     continue
                 breaches.append(f"link: {library} ({room}) links {target} ({dep_room}); "
-                                f"{room} may link only {', '.join(ARROWS[room]) or 'no room'}")
+                                f"{room} {may('link', room)}")
 
     # No circles among our libraries.
     state = {}
