@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/error.h"
+#include "platform/sdl/x11_visual.h"
 
 namespace platform {
 
@@ -71,6 +72,7 @@ SdlVideo::SdlVideo(bool allowHeadless) {
             "' video driver, which cannot report the pointer; kibra needs "
             "X11 (XWayland on a Wayland desktop). Unset SDL_VIDEODRIVER or set it to x11");
   }
+  if (!headless_) ChooseWindowVisual();
 }
 
 SdlVideo::~SdlVideo() = default;

@@ -19,6 +19,27 @@ std::uint32_t WindowFlags(BorderStyle border) {
   return border == BorderStyle::bsNone ? shown | SDL_WINDOW_BORDERLESS : shown;
 }
 
+// The picture's bytes go into a surface of these formats as they are. A
+// 32-bit visual takes its fourth byte as alpha: that byte must say opaque,
+// or a compositor shows the window see-through.
+bool HasThePictureLayout(const SDL_Surface* surface) {
+  const std::uint32_t format = surface->format->format;
+  return format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool HasAlpha(const SDL_Surface* surface) { return surface->format->Amask != 0; }
+
+// Sets the fourth byte of every pixel of the region, which the copy has
+// left 0, to opaque.
+void MakeOpaque(SDL_Surface* surface, const CopyRegion& region) {
+  for (std::int32_t row = 0; row < region.Height; ++row) {
+    std::uint8_t* pixel = static_cast<std::uint8_t*>(surface->pixels) +
+                          static_cast<std::size_t>(region.DestY + row) * surface->pitch +
+                          static_cast<std::size_t>(region.DestX) * 4;
+    for (std::int32_t column = 0; column < region.Width; ++column, pixel += 4) pixel[3] = 0xFF;
+  }
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& description,
@@ -85,7 +106,9 @@ void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
   SDL_Surface* surface = Surface();
   if (HoldsThePicture(surface)) {
     const BgrxView shown{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h};
-    if (CopyIntoBgrx(shown, x, y, width, height, source, sourceX, sourceY).Empty()) return;
+    const CopyRegion copied = CopyIntoBgrx(shown, x, y, width, height, source, sourceX, sourceY);
+    if (copied.Empty()) return;
+    if (HasAlpha(surface)) MakeOpaque(surface, copied);
   } else if (client_.CopyFrom(x, y, width, height, source, sourceX, sourceY).Empty()) {
     return;
   }
@@ -100,9 +123,13 @@ SDL_Surface* SdlWindow::Surface() {
   pictureSurface_ = nullptr;
   // The picture layout without a byte of padding: then the surface can
   // hold the picture, which is moved onto it once.
-  if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->w == client_.Width() &&
+  if (HasThePictureLayout(surface) && surface->w == client_.Width() &&
       surface->h == client_.Height() && surface->pitch == client_.Stride()) {
+    // Copied as it is, never blended: the picture is saved back from the
+    // surface through a blit when the surface goes.
+    check(SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE), "SDL_SetSurfaceBlendMode");
     check(SDL_BlitSurface(clientSurface_.get(), nullptr, surface, nullptr), "SDL_BlitSurface");
+    if (HasAlpha(surface)) MakeOpaque(surface, CopyRegion{0, 0, 0, 0, surface->w, surface->h});
     pictureSurface_ = surface;
   }
   return surface;

@@ -2,8 +2,9 @@
 // The main window over SDL: a fixed-size top-level window whose client area
 // is a 32-bit B, G, R, X picture presented through the window surface.
 // Where the window surface has the picture's layout, frames are copied
-// straight into it and it holds the picture; elsewhere the picture is kept
-// in memory of our own and blitted to the surface for every frame.
+// straight into it and it holds the picture (on a 32-bit visual with the
+// fourth byte set opaque); elsewhere the picture is kept in memory of our
+// own and blitted to the surface for every frame.
 // Internal to the SDL backend.
 
 #include <SDL.h>

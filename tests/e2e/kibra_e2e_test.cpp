@@ -81,7 +81,8 @@ bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
 }
 
 // How many pixels of the top-left width x height differ in blue, green or
-// red, with the first few named; the fourth byte is not compared.
+// red, with the first few named; the fourth byte is not compared. On a
+// window of fewer than 8 bits a channel, only the bits it keeps count.
 struct FrameDifference {
   int count = 0;
   std::string first;
@@ -90,11 +91,13 @@ struct FrameDifference {
 FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
   FrameDifference difference;
   std::ostringstream first;
+  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channel_bits));
+  const auto same = [kept](std::uint8_t a, std::uint8_t b) { return (a & kept) == (b & kept); };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* a = seen.Pixel(x, y);
       const std::uint8_t* b = model.Pixel(x, y);
-      if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+      if (same(a[0], b[0]) && same(a[1], b[1]) && same(a[2], b[2])) continue;
       if (++difference.count <= 8) {
         first << " (" << x << "," << y << "): seen BGR " << int(a[0]) << "," << int(a[1]) << ","
               << int(a[2]) << " model " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]) << ";";
@@ -107,11 +110,22 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
 
 class e2eKibraOnXvfb : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartDisplay(24); }
+
+  void StartDisplay(int depth) {
     std::string why;
-    display_ = VirtualDisplay::Start(why);
+    display_ = VirtualDisplay::Start(why, depth);
     if (!display_) GTEST_SKIP() << "end-to-end test skipped, no X server could be started: " << why;
     display_->MovePointer(kPointerPaintsNothingX, kPointerPaintsNothingY);
+  }
+
+  static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
+    std::map<std::string, std::string> env = CurrentEnvironment();
+    env["DISPLAY"] = display;
+    env["SDL_VIDEODRIVER"] = "x11";
+    env.erase("WAYLAND_DISPLAY");
+    env.erase("SDL_VIDEO_X11_WINDOW_VISUALID");
+    return env;
   }
 
   void TearDown() override {
@@ -120,12 +134,9 @@ class e2eKibraOnXvfb : public testing::Test {
 
   // Starts kibra on the private display and waits for its window.
   void StartProgram() {
-    std::map<std::string, std::string> env = CurrentEnvironment();
-    env["DISPLAY"] = display_->name();
-    env["SDL_VIDEODRIVER"] = "x11";
-    env.erase("WAYLAND_DISPLAY");
     started_ms_ = UtcMillisecondsOfDay();
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+                                   MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
@@ -355,6 +366,66 @@ TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
             std::string::npos)
       << "output: " << program_->Output();
 }
+
+// Screens of other depths, each on a server of its own. Where SDL cannot
+// draw on the screen's own visual (30-bit deep colour, 8 bits), the window
+// is made on a 24- or 32-bit TrueColor visual of the same screen; on an 8-bit
+// screen there is none, and the program ends with one line.
+struct DepthCase {
+  const char* name;
+  int screen_depth;
+  int window_depth;  // 0: no window, the program refuses the screen
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
+
+class e2eKibraOnScreenDepth : public e2eKibraOnXvfb,
+                              public testing::WithParamInterface<DepthCase> {
+ protected:
+  void SetUp() override { StartDisplay(GetParam().screen_depth); }
+};
+
+TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
+  const DepthCase& c = GetParam();
+  if (c.window_depth == 0) {
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+                                   MakeTempFile("kibra"));
+    ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
+    const std::optional<ExitStatus> status = program_->WaitFor(10s);
+    ASSERT_TRUE(status) << "kibra still runs on a screen it cannot draw on";
+    EXPECT_TRUE(status->exited) << status->Describe();
+    EXPECT_NE(status->code, 0) << status->Describe();
+    const std::string output = program_->Output();
+    EXPECT_TRUE(std::regex_match(output, std::regex("kibra: [^\n]*TrueColor[^\n]*\n")))
+        << "output: " << output;
+    return;
+  }
+  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  int frames_showing_painting = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
+  EXPECT_EQ(display_->Depth(window_), c.window_depth);
+  // A 32-bit window's fourth byte is its alpha: opaque everywhere, or a
+  // compositor would show the window see-through.
+  program_->Pause();
+  const std::optional<BgrxImage> frame = display_->Grab(window_, kWindow.width, kWindow.height);
+  program_->Resume();
+  ASSERT_TRUE(frame);
+  if (c.window_depth == 32) {
+    int see_through = 0;
+    for (std::size_t i = 3; i < frame->bytes.size(); i += 4) see_through += frame->bytes[i] != 0xFF;
+    EXPECT_EQ(see_through, 0) << "pixels whose alpha is not opaque";
+  }
+}
+
+// Xvfb offers no 32-bit root window (it refuses the screen); that case then
+// reports a skip with the server's own words.
+INSTANTIATE_TEST_SUITE_P(Depths, e2eKibraOnScreenDepth,
+                         testing::Values(DepthCase{"Depth8", 8, 0}, DepthCase{"Depth16", 16, 16},
+                                         DepthCase{"Depth24", 24, 24},
+                                         DepthCase{"Depth30", 30, 32}, DepthCase{"Depth32", 32, 32}),
+                         [](const testing::TestParamInfo<DepthCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(e2eKibraWithoutDisplay, ExitsWithAnErrorMessage) {
   std::map<std::string, std::string> env = CurrentEnvironment();

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -100,7 +101,7 @@ struct ImageDeleter {
 
 }  // namespace
 
-std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int depth) {
   const std::optional<std::string> xvfb = FindInPath("Xvfb");
   if (!xvfb) {
     why = "Xvfb was not found in PATH";
@@ -117,7 +118,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
   }
   OwnedFd readEnd(ends[0]), writeEnd(ends[1]);
   std::optional<ChildProcess> server = ChildProcess::Start(
-      {*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
+      {*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x" + std::to_string(depth), "-noreset",
+       "-nolisten", "tcp"},
       CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
   // Only the server holds the write end now: its exit closes the pipe.
   writeEnd.Close();
@@ -129,7 +131,11 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
   server->set_stop_signal(SIGTERM, 3s);
   const std::optional<int> number = ReadDisplayNumber(readEnd.get(), kServerStartTimeout);
   if (!number) {
-    why = "Xvfb reported no display number: " + server->Output();
+    // A server that has ended refused to start, typically the screen asked
+    // for ("Couldn't add screen"); one that still runs has hung.
+    const std::optional<ExitStatus> ended = server->WaitFor(1s);
+    why = ended ? "Xvfb refused to start (" + ended->Describe() + "): " + server->Output()
+                : "Xvfb reported no display number: " + server->Output();
     return nullptr;
   }
   const std::string name = ":" + std::to_string(*number);
@@ -193,6 +199,11 @@ std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
   return ScreenRect{x, y, attributes.width, attributes.height};
 }
 
+int VirtualDisplay::Depth(Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(connection(), window, &attributes) ? attributes.depth : 0;
+}
+
 std::optional<std::string> VirtualDisplay::Title(Window window) {
   Display* display = connection();
   int format = 0;
@@ -239,19 +250,31 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
   XImage* raw = XGetImage(connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (raw == nullptr) return std::nullopt;
   const std::unique_ptr<XImage, ImageDeleter> image(raw);
-  const bool eight_bit_channels =
-      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
-  if ((image->bits_per_pixel != 24 && image->bits_per_pixel != 32) || !eight_bit_channels) {
+  const unsigned long masks[3] = {image->blue_mask, image->green_mask, image->red_mask};
+  int shifts[3] = {}, bits[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    const unsigned long mask = masks[c];
+    if (mask == 0 || mask > 0xFFFFFFFFul) return std::nullopt;
+    shifts[c] = __builtin_ctzl(mask);
+    bits[c] = __builtin_popcountl(mask);
+    if (((mask >> shifts[c]) & ((mask >> shifts[c]) + 1)) != 0 || bits[c] > 8) return std::nullopt;
+  }
+  if (image->bits_per_pixel != 16 && image->bits_per_pixel != 24 && image->bits_per_pixel != 32) {
     return std::nullopt;
   }
-  BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+  // A 32-bit window keeps a fourth byte in the bits beside the colours.
+  const unsigned long colour_bits = masks[0] | masks[1] | masks[2];
+  const bool fourth_byte = image->depth == 32 && colour_bits == 0xFFFFFF;
+  BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+                std::min({bits[0], bits[1], bits[2]})};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(image.get(), x, y);
       std::uint8_t* dest = &out.bytes[(std::size_t(y) * width + x) * 4];
-      dest[0] = static_cast<std::uint8_t>(pixel);
-      dest[1] = static_cast<std::uint8_t>(pixel >> 8);
-      dest[2] = static_cast<std::uint8_t>(pixel >> 16);
+      for (int c = 0; c < 3; ++c) {
+        dest[c] = static_cast<std::uint8_t>(((pixel & masks[c]) >> shifts[c]) << (8 - bits[c]));
+      }
+      if (fourth_byte) dest[3] = static_cast<std::uint8_t>(pixel >> 24);
     }
   }
   return out;

@@ -26,20 +26,24 @@ struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Pixels as rows of blue, green, red and a fourth byte (0), top row first,
-// 4 * width bytes a row.
+// Pixels as rows of blue, green, red and a fourth byte, top row first,
+// 4 * width bytes a row. A window of fewer than 8 bits a channel reads with
+// its bits at the top of each byte and zeros below; the fourth byte is a
+// 32-bit window's own (its alpha), 0 on any other.
 struct BgrxImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> bytes;
+  int channel_bits = 8;  // the fewest bits of blue, green and red that the window keeps
   const std::uint8_t* Pixel(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
 };
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb (1024 x 768, 24 bits) on a display number the server picks
-  // and reports itself (-displayfd), and connects to it. On failure returns
-  // nothing and says why in `why`.
-  static std::unique_ptr<VirtualDisplay> Start(std::string& why);
+  // Starts Xvfb (1024 x 768, `depth` bits) on a display number the server
+  // picks and reports itself (-displayfd), and connects to it. On failure
+  // returns nothing and says why in `why`: "Xvfb refused to start" and its
+  // own words when the server ended, as it does for a depth it does not offer.
+  static std::unique_ptr<VirtualDisplay> Start(std::string& why, int depth = 24);
 
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -56,6 +60,8 @@ class VirtualDisplay {
   // The window's rectangle on the screen: position of its top-left corner
   // relative to the root, and its own size; nothing if it is gone.
   std::optional<ScreenRect> Rectangle(Window window);
+  // The window's depth in bits; 0 if it is gone.
+  int Depth(Window window);
   // The title as UTF-8 (_NET_WM_NAME, UTF8_STRING); nothing if unset or gone.
   std::optional<std::string> Title(Window window);
 
@@ -74,7 +80,8 @@ class VirtualDisplay {
   void EndServer();
 
   // The top-left width x height pixels of the window; nothing if it cannot
-  // be read (gone, unmapped, or a pixel layout other than 24/32-bit RGB).
+  // be read (gone, unmapped, or not TrueColor of 16, 24 or 32 bits a pixel
+  // with at most 8 bits a channel).
   std::optional<BgrxImage> Grab(Window window, int width, int height);
 
  private:
