@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "platform/bitmap/bmp/bmp_reader.h"
 #include "platform/bitmap/palette.h"
+#include "platform/bitmap/regular_file.h"
 #include "platform/core/error.h"
 
 namespace platform {
@@ -56,12 +56,8 @@ void TBitmap::Assign(const TBitmap& source) {
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
-    throw PlatformError(ErrorFileNotFound,
-                        "Cannot open the bitmap file \"" + fileName + "\"");
-  }
-  LoadFromStream(file);
+  RegularFile file(fileName);
+  LoadFromStream(file.Stream());
 }
 
 void TBitmap::LoadFromStream(std::istream& stream) {

@@ -58,8 +58,10 @@ class TBitmap {
   virtual void Assign(const TBitmap& source);
   // Reads a BMP image (see platform/bitmap/bmp/bmp_reader.h for what is accepted). A
   // file that cannot be read or is malformed raises PlatformError and leaves
-  // the bitmap as it was. 1-, 4- and 8-bit images load as 8 bits with their
-  // palette, 24-bit images as 24 bits, 32-bit images as 32 bits.
+  // the bitmap as it was; so does a path that is not a regular file (a
+  // directory, a device, a FIFO), refused at once without waiting for data.
+  // 1-, 4- and 8-bit images load as 8 bits with their palette, 24-bit images
+  // as 24 bits, 32-bit images as 32 bits.
   virtual void LoadFromFile(const std::string& fileName);
   // Reads the image from the stream's current position and leaves the stream
   // just after the image's pixel data.

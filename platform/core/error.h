@@ -13,7 +13,7 @@ namespace platform {
 // error codes of the same meaning, so that a box reads alike whatever the
 // backend.
 constexpr int ErrorFileNotFound = 2;       // a file cannot be opened or read
-constexpr int ErrorAccessDenied = 5;       // the pointer position cannot be read
+constexpr int ErrorAccessDenied = 5;       // the pointer cannot be read; a path is no regular file
 constexpr int ErrorNotEnoughMemory = 8;    // an allocation failed
 constexpr int ErrorInvalidData = 13;       // the data is not an image we accept
 constexpr int ErrorNotReady = 21;          // no backend, or no window yet
