@@ -9,20 +9,33 @@ TABitmap::TABitmap() { Force32Bit(); }
 
 TABitmap::~TABitmap() = default;
 
+// Each runs the inherited operation, then Force32Bit, on a surface of its
+// own, and takes the result over only once both have succeeded: a failure
+// of either leaves this surface exactly as it was. On a surface the
+// inherited operation delivers 32 bits straight away, so Force32Bit finds
+// nothing left to do and no image is ever held in two formats.
 void TABitmap::Assign(const platform::TBitmap& source) {
-  platform::TBitmap::Assign(source);
-  Force32Bit();
+  TABitmap result;
+  result.platform::TBitmap::Assign(source);
+  result.Force32Bit();
+  TakeOver(result);
 }
 
 void TABitmap::LoadFromFile(const std::string& fileName) {
-  platform::TBitmap::LoadFromFile(fileName);
-  Force32Bit();
+  TABitmap result;
+  result.platform::TBitmap::LoadFromFile(fileName);
+  result.Force32Bit();
+  TakeOver(result);
 }
 
 void TABitmap::LoadFromStream(std::istream& stream) {
-  platform::TBitmap::LoadFromStream(stream);
-  Force32Bit();
+  TABitmap result;
+  result.platform::TBitmap::LoadFromStream(stream);
+  result.Force32Bit();
+  TakeOver(result);
 }
+
+bool TABitmap::DeliversIn32Bits() const { return true; }
 
 void TABitmap::Force32Bit() { SetPixelFormat(platform::PixelFormat::pf32bit); }
 

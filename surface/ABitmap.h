@@ -20,7 +20,9 @@ class TABitmap : public platform::TBitmap {
   TABitmap();  // Create: an empty bitmap, then 32 bits per pixel
   ~TABitmap() override;  // Destroy: only the inherited destructor
 
-  // The inherited operation with the same argument, then Force32Bit.
+  // The inherited operation with the same argument, then Force32Bit, both
+  // into a surface of its own that this one takes over once both have
+  // succeeded; a failure leaves the surface as it was.
   void Assign(const platform::TBitmap& source) override;
   void LoadFromFile(const std::string& fileName) override;
   void LoadFromStream(std::istream& stream) override;
@@ -54,6 +56,9 @@ class TABitmap : public platform::TBitmap {
 #endif
     BlendThrough(path, X, Y, W, H, Colour, Alpha);
   }
+
+ protected:
+  bool DeliversIn32Bits() const override;
 
  private:
   void BlendThrough(BlendPath path, std::int32_t X, std::int32_t Y, std::int32_t W,

@@ -50,9 +50,8 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
-  std::vector<std::uint8_t> copy = AllocatePixels(source.pixels_.size());
-  std::copy(source.pixels_.begin(), source.pixels_.end(), copy.begin());
-  Adopt(source.width_, source.height_, source.format_, std::move(copy), source.palette_);
+  const PixelFormat format = DeliversIn32Bits() ? PixelFormat::pf32bit : source.format_;
+  Adopt(source.width_, source.height_, format, source.ConvertedPixels(format), source.palette_);
 }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
@@ -61,10 +60,10 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
 }
 
 void TBitmap::LoadFromStream(std::istream& stream) {
-  DecodedImage image = ReadBmp(stream);
-  const bool indexed = image.Format == PixelFormat::pf8bit;
+  DecodedImage image =
+      ReadBmp(stream, DeliversIn32Bits() ? BmpPixels::Widened32 : BmpPixels::AsStored);
   Adopt(image.Width, image.Height, image.Format, std::move(image.Pixels),
-        indexed ? image.Palette : DefaultPalette());
+        image.Indexed ? image.Palette : DefaultPalette());
 }
 
 void TBitmap::SetWidth(std::int32_t width) { Resize(std::max(width, 0), height_); }
@@ -88,7 +87,17 @@ void TBitmap::Resize(std::int32_t width, std::int32_t height) {
 
 void TBitmap::SetPixelFormat(PixelFormat format) {
   if (format == format_) return;
+  pixels_ = ConvertedPixels(format);
+  format_ = format;
+  if (format == PixelFormat::pf8bit) palette_ = DefaultPalette();
+}
+
+std::vector<std::uint8_t> TBitmap::ConvertedPixels(PixelFormat format) const {
   std::vector<std::uint8_t> converted = AllocatePixels(CheckedByteCount(width_, height_, format));
+  if (format == format_) {
+    std::copy(pixels_.begin(), pixels_.end(), converted.begin());
+    return converted;
+  }
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   const std::size_t fromBpp = static_cast<std::size_t>(BytesPerPixel(format_));
   const std::size_t toBpp = static_cast<std::size_t>(BytesPerPixel(format));
@@ -104,9 +113,7 @@ void TBitmap::SetPixelFormat(PixelFormat format) {
       to[2] = red;  // a fourth byte stays 0
     }
   }
-  pixels_ = std::move(converted);
-  format_ = format;
-  if (format == PixelFormat::pf8bit) palette_ = DefaultPalette();
+  return converted;
 }
 
 std::uint8_t* TBitmap::ScanLine(std::int32_t row) {
@@ -131,6 +138,13 @@ BitmapHandle TBitmap::Handle() const {
   handle.Format = format_;
   handle.Palette = format_ == PixelFormat::pf8bit ? &palette_ : nullptr;
   return handle;
+}
+
+void TBitmap::TakeOver(TBitmap& other) noexcept {
+  Adopt(other.width_, other.height_, other.format_, std::move(other.pixels_), other.palette_);
+  other.pixels_.clear();
+  other.width_ = 0;
+  other.height_ = 0;
 }
 
 void TBitmap::Adopt(std::int32_t width, std::int32_t height, PixelFormat format,

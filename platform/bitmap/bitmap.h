@@ -55,6 +55,7 @@ class TBitmap {
   virtual ~TBitmap();
 
   // Replaces the image, size, format and palette with a copy of source's.
+  // Where the copy cannot be made the bitmap stays as it was.
   virtual void Assign(const TBitmap& source);
   // Reads a BMP image (see platform/bitmap/bmp/bmp_reader.h for what is accepted). A
   // file that cannot be read or is malformed raises PlatformError and leaves
@@ -98,8 +99,20 @@ class TBitmap {
   // 8 bits per pixel only: the colour of each index, 0x00RRGGBB.
   const PaletteEntries& Palette() const { return palette_; }
 
+ protected:
+  // True where Assign and the loads are to deliver their image in 32 bits
+  // whatever the source's format: the image is then made in 32 bits
+  // straight away, never held in two formats at once. A plain bitmap takes
+  // the source's own format.
+  virtual bool DeliversIn32Bits() const { return false; }
+  // Takes over other's image, size, format and palette, leaving it empty.
+  // Cannot fail.
+  void TakeOver(TBitmap& other) noexcept;
+
  private:
   void Resize(std::int32_t width, std::int32_t height);
+  // This bitmap's pixels in `format`, in a buffer of their own.
+  std::vector<std::uint8_t> ConvertedPixels(PixelFormat format) const;
   // Takes over a complete image; cannot fail.
   void Adopt(std::int32_t width, std::int32_t height, PixelFormat format,
              std::vector<std::uint8_t>&& pixels, const PaletteEntries& palette);

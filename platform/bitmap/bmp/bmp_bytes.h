@@ -24,6 +24,15 @@ inline std::int32_t ReadI32(std::span<const std::uint8_t> bytes, std::size_t off
   return static_cast<std::int32_t>(ReadU32(bytes, offset));
 }
 
+// Writes a palette entry (0x00BBGGRR, a colour value) as a 32-bit pixel:
+// blue, green, red, 0.
+inline void PutColour(std::uint8_t* pixel, std::uint32_t entry) {
+  pixel[0] = static_cast<std::uint8_t>(entry >> 16);
+  pixel[1] = static_cast<std::uint8_t>(entry >> 8);
+  pixel[2] = static_cast<std::uint8_t>(entry);
+  pixel[3] = 0;
+}
+
 // Raises PlatformError(ErrorInvalidData) naming the reason.
 [[noreturn]] void Refuse(std::string_view reason);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <istream>
 #include <new>
+#include <optional>
 
 #include "platform/bitmap/bmp/bmp_bytes.h"
 #include "platform/bitmap/bmp/bmp_rle.h"
@@ -72,42 +73,63 @@ class ChannelMask {
   int bits_;
 };
 
-void DecodeIndexed(const BmpLayout& layout, std::span<const std::uint8_t> file, std::uint8_t* out) {
-  for (std::int32_t y = 0; y < layout.Height; ++y) {
-    const std::uint8_t* row = StoredRow(layout, file, y);
-    std::uint8_t* target = out + static_cast<std::size_t>(y) * layout.Width;
-    if (layout.BitsPerPixel == 8) {
-      std::copy_n(row, layout.Width, target);
-    } else {
-      for (std::int32_t x = 0; x < layout.Width; ++x) {
-        target[x] = static_cast<std::uint8_t>(IndexAt(row, x, layout.BitsPerPixel));
-      }
-    }
-  }
-}
+// Decodes one stored row (uncompressed) into one image row, in the layout
+// asked for.
+class RowDecoder {
+ public:
+  RowDecoder(const BmpLayout& layout, const PaletteEntries& palette, BmpPixels pixels)
+      : layout_(layout),
+        palette_(palette),
+        widened_(pixels == BmpPixels::Widened32),
+        red_(layout.RedMask),
+        green_(layout.GreenMask),
+        blue_(layout.BlueMask) {}
 
-void DecodeTrueColour(const BmpLayout& layout, std::span<const std::uint8_t> file,
-                      std::uint8_t* out) {
-  const std::size_t outRowBytes =
-      static_cast<std::size_t>(layout.Width) * (layout.BitsPerPixel / 8);
-  const ChannelMask red(layout.RedMask), green(layout.GreenMask), blue(layout.BlueMask);
-  for (std::int32_t y = 0; y < layout.Height; ++y) {
-    const std::uint8_t* row = StoredRow(layout, file, y);
-    std::uint8_t* target = out + static_cast<std::size_t>(y) * outRowBytes;
-    if (layout.BitsPerPixel == 24) {
-      std::copy_n(row, outRowBytes, target);
-      continue;
-    }
-    const std::span<const std::uint8_t> stored(row, outRowBytes);
-    for (std::int32_t x = 0; x < layout.Width; ++x) {
-      const std::uint32_t pixel = ReadU32(stored, 4 * static_cast<std::size_t>(x));
-      target[4 * x + 0] = blue.Extract(pixel);
-      target[4 * x + 1] = green.Extract(pixel);
-      target[4 * x + 2] = red.Extract(pixel);
-      target[4 * x + 3] = 0;
+  void Decode(const std::uint8_t* stored, std::uint8_t* out) const {
+    const std::int32_t width = layout_.Width;
+    switch (layout_.BitsPerPixel) {
+      case 24:
+        if (!widened_) {
+          std::copy_n(stored, 3 * static_cast<std::size_t>(width), out);
+          return;
+        }
+        for (std::int32_t x = 0; x < width; ++x, stored += 3, out += 4) {
+          out[0] = stored[0];
+          out[1] = stored[1];
+          out[2] = stored[2];
+          out[3] = 0;
+        }
+        return;
+      case 32: {
+        const std::span<const std::uint8_t> row(stored, 4 * static_cast<std::size_t>(width));
+        for (std::int32_t x = 0; x < width; ++x, out += 4) {
+          const std::uint32_t pixel = ReadU32(row, 4 * static_cast<std::size_t>(x));
+          out[0] = blue_.Extract(pixel);
+          out[1] = green_.Extract(pixel);
+          out[2] = red_.Extract(pixel);
+          out[3] = 0;
+        }
+        return;
+      }
+      default:
+        for (std::int32_t x = 0; x < width; ++x) {
+          const unsigned index = IndexAt(stored, x, layout_.BitsPerPixel);
+          if (widened_) {
+            bmp::PutColour(out + 4 * static_cast<std::size_t>(x), palette_[index]);
+          } else {
+            out[x] = static_cast<std::uint8_t>(index);
+          }
+        }
+        return;
     }
   }
-}
+
+ private:
+  const BmpLayout& layout_;
+  const PaletteEntries& palette_;
+  bool widened_;
+  ChannelMask red_, green_, blue_;
+};
 
 PaletteEntries ReadPalette(const BmpLayout& layout, std::span<const std::uint8_t> file) {
   PaletteEntries palette{};
@@ -138,47 +160,104 @@ void ReadUpTo(std::istream& stream, std::vector<std::uint8_t>& buffer, std::size
   }
 }
 
-}  // namespace
-
-DecodedImage DecodeBmp(std::span<const std::uint8_t> file) {
-  const BmpLayout layout = ParseBmpHeaders(file);
-  if (file.size() < layout.FileBytes()) Refuse("the pixel data runs past the end of the file");
-  const std::span<const std::uint8_t> data = file.subspan(layout.DataOffset, layout.DataBytes);
-
-  const bool indexed = layout.BitsPerPixel <= 8;
-  const bool runLength = layout.Coding == BmpCoding::Rle8 || layout.Coding == BmpCoding::Rle4;
-  if (runLength) {
-    bmp::WalkRunLength(layout, data, nullptr);
-  } else if (indexed) {
-    CheckIndices(layout, file);
+// How many bytes the stream holds from its position on, where it can tell
+// (it can seek); its position is kept.
+std::optional<std::size_t> BytesLeft(std::istream& stream) {
+  const std::istream::pos_type here = stream.tellg();
+  if (here == std::istream::pos_type(-1)) return std::nullopt;
+  stream.seekg(0, std::ios::end);
+  const std::istream::pos_type end = stream.tellg();
+  stream.clear();
+  stream.seekg(here);
+  if (end == std::istream::pos_type(-1) || end < here || !stream) {
+    stream.clear();
+    return std::nullopt;
   }
+  return static_cast<std::size_t>(end - here);
+}
 
-  // Every check has passed: from here on only allocation can fail.
+// The image the checked layout describes, its pixels zero; widened from
+// run-length data, the colour of index 0, which is what the data leaves
+// where it does not reach.
+DecodedImage AllocateImage(const BmpLayout& layout, std::span<const std::uint8_t> file,
+                           BmpPixels pixels) {
   DecodedImage image;
   image.Width = layout.Width;
   image.Height = layout.Height;
-  image.Format = indexed                     ? PixelFormat::pf8bit
-                 : layout.BitsPerPixel == 24 ? PixelFormat::pf24bit
-                                             : PixelFormat::pf32bit;
-  if (indexed) image.Palette = ReadPalette(layout, file);
-  const std::size_t bytes = static_cast<std::size_t>(layout.Width) * layout.Height *
-                            static_cast<std::size_t>(BytesPerPixel(image.Format));
+  image.Indexed = layout.BitsPerPixel <= 8;
+  image.Format = pixels == BmpPixels::Widened32 ? PixelFormat::pf32bit
+                 : image.Indexed                ? PixelFormat::pf8bit
+                 : layout.BitsPerPixel == 24    ? PixelFormat::pf24bit
+                                                : PixelFormat::pf32bit;
+  if (image.Indexed) image.Palette = ReadPalette(layout, file);
+  const std::size_t count = static_cast<std::size_t>(layout.Width) * layout.Height;
   try {
-    image.Pixels.assign(bytes, 0);
+    image.Pixels.assign(count * static_cast<std::size_t>(BytesPerPixel(image.Format)), 0);
   } catch (const std::bad_alloc&) {
     throw PlatformError(ErrorNotEnoughMemory, "Not enough memory for the bitmap image");
   }
-  if (runLength) {
-    bmp::WalkRunLength(layout, data, image.Pixels.data());
-  } else if (indexed) {
-    DecodeIndexed(layout, file, image.Pixels.data());
-  } else {
-    DecodeTrueColour(layout, file, image.Pixels.data());
+  const bool runLength = layout.Coding == BmpCoding::Rle8 || layout.Coding == BmpCoding::Rle4;
+  if (runLength && image.Format == PixelFormat::pf32bit && image.Palette[0] != 0) {
+    for (std::size_t i = 0; i < count; ++i) bmp::PutColour(&image.Pixels[4 * i], image.Palette[0]);
   }
   return image;
 }
 
-DecodedImage ReadBmp(std::istream& stream) {
+std::uint8_t* ImageRow(DecodedImage& image, const BmpLayout& layout, std::int32_t stored) {
+  const std::int32_t row = layout.TopDown ? stored : layout.Height - 1 - stored;
+  return image.Pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(image.Width) *
+                                   static_cast<std::size_t>(BytesPerPixel(image.Format));
+}
+
+// Decodes uncompressed 24- or 32-bit pixel data straight from the stream,
+// one stored row at a time, once the stream is known to hold all of it.
+DecodedImage ReadRows(std::istream& stream, const BmpLayout& layout,
+                      std::span<const std::uint8_t> headers, BmpPixels pixels) {
+  DecodedImage image = AllocateImage(layout, headers, pixels);
+  std::vector<std::uint8_t> row(layout.RowBytes);
+  const RowDecoder decoder(layout, image.Palette, pixels);
+  for (std::int32_t stored = 0; stored < layout.Height; ++stored) {
+    stream.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
+    if (static_cast<std::size_t>(stream.gcount()) != row.size()) {
+      if (stream.bad()) throw PlatformError(ErrorFileNotFound, "The bitmap stream cannot be read");
+      Refuse("the pixel data runs past the end of the file");
+    }
+    decoder.Decode(row.data(), ImageRow(image, layout, stored));
+  }
+  return image;
+}
+
+}  // namespace
+
+DecodedImage DecodeBmp(std::span<const std::uint8_t> file, BmpPixels pixels) {
+  const BmpLayout layout = ParseBmpHeaders(file);
+  if (file.size() < layout.FileBytes()) Refuse("the pixel data runs past the end of the file");
+  const std::span<const std::uint8_t> data = file.subspan(layout.DataOffset, layout.DataBytes);
+
+  const bool runLength = layout.Coding == BmpCoding::Rle8 || layout.Coding == BmpCoding::Rle4;
+  if (runLength) {
+    bmp::WalkRunLength(layout, data, nullptr);
+  } else if (layout.BitsPerPixel <= 8) {
+    CheckIndices(layout, file);
+  }
+
+  // Every check has passed: from here on only allocation can fail.
+  DecodedImage image = AllocateImage(layout, file, pixels);
+  if (runLength) {
+    const bmp::RunTarget target{
+        image.Pixels.data(), image.Format == PixelFormat::pf32bit ? &image.Palette : nullptr};
+    bmp::WalkRunLength(layout, data, &target);
+    return image;
+  }
+  const RowDecoder decoder(layout, image.Palette, pixels);
+  for (std::int32_t stored = 0; stored < layout.Height; ++stored) {
+    decoder.Decode(data.data() + layout.RowBytes * static_cast<std::size_t>(stored),
+                   ImageRow(image, layout, stored));
+  }
+  return image;
+}
+
+DecodedImage ReadBmp(std::istream& stream, BmpPixels pixels) {
   std::vector<std::uint8_t> file;
   try {
     // The headers announce their own length step by step.
@@ -187,13 +266,24 @@ DecodedImage ReadBmp(std::istream& stream) {
       if (file.size() < need) Refuse("the file ends inside its headers");
     }
     const BmpLayout layout = ParseBmpHeaders(file);
+    // True colour needs no check of its pixels, only that they are all
+    // there: then they go from the stream to the image row by row.
+    if (layout.BitsPerPixel >= 24) {
+      ReadUpTo(stream, file, layout.DataOffset);
+      const std::optional<std::size_t> left =
+          file.size() == layout.DataOffset ? BytesLeft(stream) : std::nullopt;
+      if (left) {
+        if (*left < layout.DataBytes) Refuse("the pixel data runs past the end of the file");
+        return ReadRows(stream, layout, file, pixels);
+      }
+    }
     ReadUpTo(stream, file, layout.FileBytes());
   } catch (const std::ios_base::failure&) {
     throw PlatformError(ErrorFileNotFound, "The bitmap stream cannot be read");
   } catch (const std::bad_alloc&) {
     throw PlatformError(ErrorNotEnoughMemory, "Not enough memory to read the bitmap");
   }
-  return DecodeBmp(file);
+  return DecodeBmp(file, pixels);
 }
 
 }  // namespace platform

@@ -19,7 +19,14 @@
 //
 // Decoded images are laid out as TBitmap keeps them: row 0 at the top, rows
 // unpadded; 1- and 4-bit images widen to one palette index per byte; the
-// fourth byte of a 32-bit pixel is 0.
+// fourth byte of a 32-bit pixel is 0. Asked for, every depth decodes
+// straight to 32 bits instead, with no image in another format on the way.
+//
+// Memory: the reader holds the headers and palette, then either one stored
+// row at a time (24 and 32 bits, from a stream that can tell how many bytes
+// it still holds, such as a file or a string) or the pixel data as the file
+// stores it (indexed and run-length coded images, whose indices and runs are
+// checked before the image is allocated), and the image it delivers.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +43,16 @@ struct DecodedImage {
   std::int32_t Height = 0;
   PixelFormat Format = PixelFormat::pf24bit;
   std::vector<std::uint8_t> Pixels;
-  // 8 bits: the file's colours, the remaining entries black. Otherwise all
+  // The file stores palette indices (1, 4 or 8 bits a pixel).
+  bool Indexed = false;
+  // Indexed: the file's colours, the remaining entries black. Otherwise all
   // black: the image has no palette.
   PaletteEntries Palette{};
 };
+
+// The layout of the decoded pixels: the depth the file stores (8 bits for
+// indices, 24 or 32), or 32 bits whatever the file stores.
+enum class BmpPixels { AsStored, Widened32 };
 
 enum class BmpCoding { Plain, Rle8, Rle4, BitFields };
 
@@ -70,12 +83,14 @@ std::size_t BmpHeaderBytes(std::span<const std::uint8_t> prefix);
 BmpLayout ParseBmpHeaders(std::span<const std::uint8_t> file);
 
 // Checks and decodes a whole BMP file held in memory.
-DecodedImage DecodeBmp(std::span<const std::uint8_t> file);
+DecodedImage DecodeBmp(std::span<const std::uint8_t> file,
+                       BmpPixels pixels = BmpPixels::AsStored);
 
 // Reads one BMP file from the stream's current position up to the end of its
 // pixel data, reading no more than the headers ask for and only as much as
-// the stream holds, then decodes it. A stream that fails to read raises
+// the stream holds, and decodes it; refuses what DecodeBmp refuses, with
+// the same words. A stream that fails to read raises
 // PlatformError(ErrorFileNotFound).
-DecodedImage ReadBmp(std::istream& stream);
+DecodedImage ReadBmp(std::istream& stream, BmpPixels pixels = BmpPixels::AsStored);
 
 }  // namespace platform

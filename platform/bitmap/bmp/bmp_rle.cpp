@@ -14,7 +14,7 @@ struct Cursor {
 
 class RunWriter {
  public:
-  RunWriter(const BmpLayout& layout, std::uint8_t* indices) : layout_(layout), indices_(indices) {}
+  RunWriter(const BmpLayout& layout, const RunTarget* target) : layout_(layout), target_(target) {}
 
   // Checks that `count` pixels from the cursor stay on its row and in the image.
   void CheckRun(const Cursor& at, std::int64_t count) const {
@@ -27,14 +27,19 @@ class RunWriter {
   }
 
   void Put(const Cursor& at, std::int64_t offset, std::uint8_t index) {
-    if (indices_ == nullptr) return;
+    if (target_ == nullptr) return;
     const std::int64_t imageRow = layout_.Height - 1 - at.y;
-    indices_[imageRow * layout_.Width + at.x + offset] = index;
+    const std::int64_t pixel = imageRow * layout_.Width + at.x + offset;
+    if (target_->Palette == nullptr) {
+      target_->Pixels[pixel] = index;
+      return;
+    }
+    PutColour(target_->Pixels + 4 * pixel, (*target_->Palette)[index]);
   }
 
  private:
   const BmpLayout& layout_;
-  std::uint8_t* indices_;
+  const RunTarget* target_;
 };
 
 // The index of pixel `i` of a run whose byte (RLE4: two nibbles, high first)
@@ -46,9 +51,9 @@ std::uint8_t NibbleOf(std::uint8_t byte, std::int64_t i) {
 }  // namespace
 
 void WalkRunLength(const BmpLayout& layout, std::span<const std::uint8_t> data,
-                   std::uint8_t* indices) {
+                   const RunTarget* target) {
   const bool fourBit = layout.Coding == BmpCoding::Rle4;
-  RunWriter writer(layout, indices);
+  RunWriter writer(layout, target);
   Cursor at;
   std::size_t p = 0;
   while (p < data.size()) {

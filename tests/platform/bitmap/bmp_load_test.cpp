@@ -7,8 +7,11 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/core/error.h"
@@ -162,24 +165,57 @@ std::vector<LoadCase> LoadCases() {
   return cases;
 }
 
+// A bitmap that has every image delivered in 32 bits, as a surface does.
+class Delivered32 : public TBitmap {
+ protected:
+  bool DeliversIn32Bits() const override { return true; }
+};
+
+// A stream that cannot seek, as a pipe's: it cannot tell how many bytes it
+// holds, so the reader takes the whole file before it decodes.
+class UnseekableBuffer : public std::streambuf {
+ public:
+  explicit UnseekableBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
 class BmpLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(BmpLoad, DecodesEveryPixel) {
   const LoadCase& c = GetParam();
-  TBitmap bitmap;
-  std::istringstream stream(bmp_file::AsString(bmp_file::Build(c.fields)));
-  bitmap.LoadFromStream(stream);
-  ASSERT_EQ(bitmap.Height(), static_cast<int>(c.expected.size()));
-  ASSERT_EQ(bitmap.Width(), static_cast<int>(c.expected[0].size()));
-  EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      EXPECT_EQ(probe::RgbAt(bitmap, x, y), c.expected[y][x]) << "pixel (" << x << ", " << y << ")";
-      if (c.format == PixelFormat::pf32bit) {
-        EXPECT_EQ(bitmap.ScanLine(y)[4 * x + 3], 0);
+  const std::string file = bmp_file::AsString(bmp_file::Build(c.fields));
+  for (const bool in32Bits : {false, true}) {
+    for (const bool seekable : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (in32Bits ? "delivered in 32 bits" : "as stored") << ", "
+                                      << (seekable ? "seekable" : "unseekable") << " stream");
+      std::unique_ptr<TBitmap> bitmap =
+          in32Bits ? std::make_unique<Delivered32>() : std::make_unique<TBitmap>();
+      std::istringstream seekableStream(file);
+      UnseekableBuffer unseekable(file);
+      std::istream unseekableStream(&unseekable);
+      bitmap->LoadFromStream(seekable ? seekableStream : unseekableStream);
+      ASSERT_EQ(bitmap->Height(), static_cast<int>(c.expected.size()));
+      ASSERT_EQ(bitmap->Width(), static_cast<int>(c.expected[0].size()));
+      const PixelFormat format = in32Bits ? PixelFormat::pf32bit : c.format;
+      EXPECT_EQ(bitmap->GetPixelFormat(), format);
+      for (int y = 0; y < bitmap->Height(); ++y) {
+        for (int x = 0; x < bitmap->Width(); ++x) {
+          EXPECT_EQ(probe::RgbAt(*bitmap, x, y), c.expected[y][x])
+              << "pixel (" << x << ", " << y << ")";
+          if (format == PixelFormat::pf32bit) {
+            EXPECT_EQ(bitmap->ScanLine(y)[4 * x + 3], 0);
+          }
+        }
       }
     }
   }
+  TBitmap bitmap;
+  std::istringstream stream(file);
+  bitmap.LoadFromStream(stream);
   if (c.format == PixelFormat::pf8bit) {
     // The file stores 0x00RRGGBB; the bitmap keeps colour values.
     for (std::size_t i = 0; i < c.fields.Palette.size(); ++i) {
