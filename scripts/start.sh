@@ -20,7 +20,7 @@ cleanup() {
   [[ -n "$xvfb" ]] && stop_process "$xvfb"
 }
 trap cleanup EXIT
-start_virtual_display 90 120
+start_virtual_display
 
 # Park the pointer over the window so that it paints as a user's would.
 DISPLAY=$display xdotool mousemove 480 300 || true
