@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
+#include "app/command_line.h"
 #include "platform/application.h"
 #include "platform/native_backend.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
+  if (!answer.Run) return Deliver(answer);
   using platform::Application;
   try {
     Application().Initialize(platform::MakeNativeBackend());
