@@ -3,6 +3,7 @@
 # unit tests as .exe programs through ctest's emulator (scripts/wine-exec.sh),
 # with no display, and the end-to-end test of kibra.exe on a private X
 # server. Everything runs in a temporary Wine prefix, removed afterwards.
+# KIBRA_JOBS caps the parallel jobs (all processors by default).
 # Skipped, with the reason, only where the packages cannot be installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ fi
 build=build/windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${KIBRA_JOBS:-$(nproc)}"
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
@@ -31,5 +32,5 @@ echo "windows: making a Wine prefix"
 wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
 # No display for the unit tests; the end-to-end test brings its own. It
 # restarts the wineserver, so it comes after them rather than among them.
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^windows\.e2e$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"${KIBRA_JOBS:-$(nproc)}" -E '^windows\.e2e$'
 env -u DISPLAY ctest --test-dir "$build" --output-on-failure -R '^windows\.e2e$'
