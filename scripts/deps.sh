@@ -9,7 +9,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxtst-dev xfonts-base
-  desktop-file-utils appstream dpkg-dev file lintian
+  desktop-file-utils appstream dpkg-dev file lintian python3
 )
 
 exec "$(dirname "$0")/install-packages.sh" deps "${run_packages[@]}" "${test_packages[@]}"

@@ -1,0 +1,201 @@
+#include "platform/win32/win32_backend.h"
+
+#include "platform/win32/win32_api.h"
+
+#include <array>
+
+#include "platform/core/error.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_state.h"
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window.h"
+
+namespace platform {
+
+namespace {
+
+// How often an armed error-box watch looks for the box.
+constexpr UINT ErrorBoxWatchMs = 10;
+
+Win32Window& MainWindowOf(const Win32State& state) {
+  if (state.mainWindow == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return *state.mainWindow;
+}
+
+std::wstring TextOf(HWND window) {
+  std::array<wchar_t, 1024> text{};
+  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  return std::wstring(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PostMessageW(window, message, wParam, lParam)) throw LastErrorOf("PostMessageW");
+}
+
+}  // namespace
+
+void MoveToInvisibleDesktop() {
+  // Both stay open until the process ends: its windows live on them.
+  HWINSTA station = CreateWindowStationW(nullptr, 0, WINSTA_ALL_ACCESS, nullptr);
+  if (station == nullptr) throw LastErrorOf("CreateWindowStationW");
+  if (!SetProcessWindowStation(station)) throw LastErrorOf("SetProcessWindowStation");
+  HDESK desktop = CreateDesktopW(L"kibra-tests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (desktop == nullptr) throw LastErrorOf("CreateDesktopW");
+  if (!SetThreadDesktop(desktop)) throw LastErrorOf("SetThreadDesktop");
+}
+
+Win32Backend::Win32Backend() : state_(std::make_shared<Win32State>()) {}
+
+Win32Backend::~Win32Backend() {
+  for (const int id : state_->runningTimers) KillTimer(state_->applicationWindow.get(), id);
+}
+
+std::vector<std::uint8_t> Win32Backend::CaptureClient() const {
+  return MainWindowOf(*state_).Capture();
+}
+
+std::wstring Win32Backend::ShownTitle() const { return TextOf(MainWindowOf(*state_).Get()); }
+
+Rect Win32Backend::ClientRectOnScreen() const {
+  HWND window = MainWindowOf(*state_).Get();
+  RECT client;
+  if (!GetClientRect(window, &client)) throw LastErrorOf("GetClientRect");
+  POINT topLeft{client.left, client.top};
+  if (!ClientToScreen(window, &topLeft)) throw LastErrorOf("ClientToScreen");
+  return Rect{topLeft.x, topLeft.y, topLeft.x + (client.right - client.left),
+              topLeft.y + (client.bottom - client.top)};
+}
+
+std::wstring Win32Backend::ApplicationWindowTitle() const {
+  return TextOf(state_->applicationWindow.get());
+}
+
+void Win32Backend::PostButtonDown(MouseButton button, Point client, ShiftState shift) {
+  UINT message = WM_LBUTTONDOWN;
+  WPARAM keys = 0;
+  switch (button) {
+    case MouseButton::mbLeft:
+      message = WM_LBUTTONDOWN;
+      keys = MK_LBUTTON;
+      break;
+    case MouseButton::mbRight:
+      message = WM_RBUTTONDOWN;
+      keys = MK_RBUTTON;
+      break;
+    case MouseButton::mbMiddle:
+      message = WM_MBUTTONDOWN;
+      keys = MK_MBUTTON;
+      break;
+    case MouseButton::mbOther:
+      message = WM_XBUTTONDOWN;
+      keys = MAKEWPARAM(MK_XBUTTON1, XBUTTON1);
+      break;
+  }
+  if ((shift & ssShift) != 0) keys |= MK_SHIFT;
+  if ((shift & ssCtrl) != 0) keys |= MK_CONTROL;
+  const auto x = static_cast<std::uint16_t>(client.X);
+  const auto y = static_cast<std::uint16_t>(client.Y);
+  Post(MainWindowOf(*state_).Get(), message, keys, MAKELPARAM(x, y));
+}
+
+void Win32Backend::PostCharacter(wchar_t unit) {
+  Post(MainWindowOf(*state_).Get(), WM_CHAR, unit, 1);
+}
+
+void Win32Backend::InvalidateClient() {
+  if (!InvalidateRect(MainWindowOf(*state_).Get(), nullptr, FALSE)) {
+    throw LastErrorOf("InvalidateRect");
+  }
+}
+
+void Win32Backend::PostCloseRequest() { Post(MainWindowOf(*state_).Get(), WM_CLOSE, 0, 0); }
+
+void Win32Backend::CloseErrorBoxesAsShown() { state_->closeErrorBoxes = true; }
+
+const std::vector<ShownErrorBox>& Win32Backend::ClosedErrorBoxes() const {
+  return state_->closedErrorBoxes;
+}
+
+void Win32Backend::SetApplicationTitle(std::string_view title) {
+  if (!SetWindowTextW(state_->applicationWindow.get(), Cp932ToWide(title).c_str())) {
+    throw LastErrorOf("SetWindowTextW");
+  }
+}
+
+std::unique_ptr<NativeWindow> Win32Backend::CreateMainWindow(const WindowDescription& description) {
+  return std::make_unique<Win32Window>(state_, description, description.Color);
+}
+
+int Win32Backend::StartTimer(int intervalMs) {
+  const int id = state_->nextTimerId++;
+  if (SetTimer(state_->applicationWindow.get(), static_cast<UINT_PTR>(id),
+               static_cast<UINT>(intervalMs > 0 ? intervalMs : 1), nullptr) == 0) {
+    throw LastErrorOf("SetTimer");
+  }
+  state_->runningTimers.insert(id);
+  return id;
+}
+
+void Win32Backend::StopTimer(int id) {
+  if (state_->runningTimers.erase(id) == 0) return;
+  KillTimer(state_->applicationWindow.get(), static_cast<UINT_PTR>(id));
+  state_->events.DropTicksOf(id);
+}
+
+Event Win32Backend::WaitEvent() {
+  while (true) {
+    if (std::optional<Event> event = state_->events.Take()) return *event;
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == -1) throw LastErrorOf("GetMessageW");
+    if (got == 0) return Event{.What = Event::Kind::Close};  // WM_QUIT
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::optional<Event> Win32Backend::PollEvent() {
+  while (true) {
+    if (std::optional<Event> event = state_->events.Take()) return event;
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return std::nullopt;
+    if (message.message == WM_QUIT) return Event{.What = Event::Kind::Close};
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+Point Win32Backend::CursorPos() {
+  POINT position;
+  if (!::GetCursorPos(&position)) throw LastError();
+  return Point{position.x, position.y};
+}
+
+SystemTime Win32Backend::Now() {
+  SYSTEMTIME now;
+  ::GetSystemTime(&now);
+  return SystemTime{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+Colour Win32Backend::SysColor(int index) {
+  // GetSysColor's COLORREF keeps red in the low byte, as a colour value does.
+  return static_cast<Colour>(::GetSysColor(index) & 0x00FFFFFF);
+}
+
+void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
+  HWND owner = state_->mainWindow != nullptr ? state_->mainWindow->Get() : nullptr;
+  if (state_->closeErrorBoxes) {
+    SetTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer, ErrorBoxWatchMs, nullptr);
+  }
+  // The box runs its own message loop until it is closed; meanwhile ticks
+  // and repaints wait in the queue, one of each at most.
+  const int answer = MessageBoxW(owner, Cp932ToWide(text).c_str(), Cp932ToWide(title).c_str(),
+                                 MB_ICONSTOP | MB_OK);
+  if (answer == 0) {
+    const PlatformError error = LastErrorOf("MessageBoxW");
+    KillTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer);
+    throw error;
+  }
+}
+
+}  // namespace platform

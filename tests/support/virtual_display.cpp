@@ -1,0 +1,260 @@
+#include "tests/support/virtual_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kServerStartTimeout = 10s;
+constexpr auto kPollInterval = 20ms;
+
+// Xlib reports protocol errors (a window that has just gone, say) through a
+// process-wide callback whose default ends the process; the test wants them
+// as a failed read instead.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() { Close(); }
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// The display number the server writes, then a newline, once it accepts
+// clients; nothing if it ends first (the pipe closes) or takes too long.
+std::optional<int> ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string text;
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char buffer[16];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  const std::string digits = text.substr(0, text.find('\n'));
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoi(digits);
+}
+
+struct XFreeDeleter {
+  void operator()(void* p) const {
+    if (p != nullptr) XFree(p);
+  }
+};
+
+// The property's raw items, or nothing when it is absent or of another type.
+std::optional<std::vector<unsigned char>> ReadProperty(Display* display, Window window,
+                                                       Atom property, Atom type, int* format_out) {
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long items = 0, bytes_after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual_type,
+                         &actual_format, &items, &bytes_after, &data) != Success) {
+    return std::nullopt;
+  }
+  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+  if (actual_type != type || data == nullptr) return std::nullopt;
+  // Xlib hands 32-bit items as longs.
+  const std::size_t item_size = actual_format == 32 ? sizeof(long) : actual_format / 8;
+  *format_out = actual_format;
+  return std::vector<unsigned char>(data, data + items * item_size);
+}
+
+struct ImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+}  // namespace
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+  const std::optional<std::string> xvfb = FindInPath("Xvfb");
+  if (!xvfb) {
+    why = "Xvfb was not found in PATH";
+    return nullptr;
+  }
+  XSetErrorHandler(IgnoreXError);
+  // The server picks a free display number itself and writes it to the pipe
+  // (-displayfd): no number is guessed, and no server but this one is ever
+  // talked to.
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    why = std::string("pipe2 failed: ") + std::strerror(errno);
+    return nullptr;
+  }
+  OwnedFd readEnd(ends[0]), writeEnd(ends[1]);
+  std::optional<ChildProcess> server = ChildProcess::Start(
+      {*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
+      CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
+  // Only the server holds the write end now: its exit closes the pipe.
+  writeEnd.Close();
+  if (!server) {
+    why = "Xvfb could not be started";
+    return nullptr;
+  }
+  // SIGTERM lets the server remove its lock file and socket.
+  server->set_stop_signal(SIGTERM, 3s);
+  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), kServerStartTimeout);
+  if (!number) {
+    why = "Xvfb reported no display number: " + server->Output();
+    return nullptr;
+  }
+  const std::string name = ":" + std::to_string(*number);
+  Display* display = XOpenDisplay(name.c_str());
+  if (display == nullptr) {
+    why = "Xvfb reported " + name + " but does not answer there: " + server->Output();
+    return nullptr;
+  }
+  return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(name, std::move(*server), display));
+}
+
+VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* display)
+    : name_(std::move(name)), server_(std::move(server)), display_(display) {}
+
+VirtualDisplay::~VirtualDisplay() = default;
+
+void VirtualDisplay::EndServer() {
+  // Our own connection goes first: Xlib would end this process when it
+  // found the server gone.
+  display_.reset();
+  server_.Stop();
+}
+
+Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+  Display* display = connection();
+  const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      std::unique_ptr<Window, XFreeDeleter> owned(children);
+      for (unsigned int i = 0; i < count; ++i) {
+        int format = 0;
+        const auto value = ReadProperty(display, children[i], wm_pid, XA_CARDINAL, &format);
+        if (!value || format != 32 || value->size() < sizeof(long)) continue;
+        long window_pid = 0;
+        std::memcpy(&window_pid, value->data(), sizeof window_pid);
+        XWindowAttributes attributes;
+        if (window_pid == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          return children[i];
+        }
+      }
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return 0;
+}
+
+std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
+  Display* display = connection();
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<std::string> VirtualDisplay::Title(Window window) {
+  Display* display = connection();
+  int format = 0;
+  const auto value = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                  XInternAtom(display, "UTF8_STRING", False), &format);
+  if (!value || format != 8) return std::nullopt;
+  return std::string(value->begin(), value->end());
+}
+
+void VirtualDisplay::MovePointer(int x, int y) {
+  XTestFakeMotionEvent(connection(), -1, x, y, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::Focus(Window window) {
+  XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::KeyDown(unsigned long keysym) {
+  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), True, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::KeyUp(unsigned long keysym) {
+  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), False, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::RequestClose(Window window) {
+  Display* display = connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int height) {
+  XImage* raw = XGetImage(connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (raw == nullptr) return std::nullopt;
+  const std::unique_ptr<XImage, ImageDeleter> image(raw);
+  const bool eight_bit_channels =
+      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  if ((image->bits_per_pixel != 24 && image->bits_per_pixel != 32) || !eight_bit_channels) {
+    return std::nullopt;
+  }
+  BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image.get(), x, y);
+      std::uint8_t* dest = &out.bytes[(std::size_t(y) * width + x) * 4];
+      dest[0] = static_cast<std::uint8_t>(pixel);
+      dest[1] = static_cast<std::uint8_t>(pixel >> 8);
+      dest[2] = static_cast<std::uint8_t>(pixel >> 16);
+    }
+  }
+  return out;
+}
+
+}  // namespace e2e
