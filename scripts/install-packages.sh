@@ -30,6 +30,8 @@ if [[ -n "$log" ]]; then exec 3>>"$log"; else exec 3>&1; fi
 if ! { "${sudo[@]}" apt-get update -qq &&
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"; } >&3 2>&3; then
-  echo "$who: could not install: ${missing[*]}${log:+ (apt-get's output is in $log)}" >&2
+  where=""
+  [[ -n "$log" ]] && where=" (the output of apt-get is in $log)"
+  echo "$who: could not install: ${missing[*]}$where" >&2
   exit 1
 fi
