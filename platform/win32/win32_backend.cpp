@@ -10,23 +10,10 @@
 
 namespace platform {
 
-namespace {
-
-// How often an armed error-box watch looks for the box.
-constexpr UINT ErrorBoxWatchMs = 10;
-
-}  // namespace
-
 Win32Backend::Win32Backend() : state_(std::make_shared<Win32State>()) {}
 
 Win32Backend::~Win32Backend() {
   for (const int id : state_->runningTimers) KillTimer(state_->applicationWindow.get(), id);
-}
-
-void Win32Backend::CloseErrorBoxesAsShown() { state_->closeErrorBoxes = true; }
-
-const std::vector<ShownErrorBox>& Win32Backend::ClosedErrorBoxes() const {
-  return state_->closedErrorBoxes;
 }
 
 void Win32Backend::SetApplicationTitle(std::string_view title) {
@@ -97,18 +84,11 @@ Colour Win32Backend::SysColor(int index) {
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   HWND owner = state_->mainWindow != nullptr ? state_->mainWindow->Get() : nullptr;
-  if (state_->closeErrorBoxes) {
-    SetTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer, ErrorBoxWatchMs, nullptr);
-  }
   // The box runs its own message loop until it is closed; meanwhile ticks
   // and repaints wait in the queue, one of each at most.
   const int answer = MessageBoxW(owner, Cp932ToWide(text).c_str(), Cp932ToWide(title).c_str(),
                                  MB_ICONSTOP | MB_OK);
-  if (answer == 0) {
-    const PlatformError error = LastErrorOf("MessageBoxW");
-    KillTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer);
-    throw error;
-  }
+  if (answer == 0) throw LastErrorOf("MessageBoxW");
 }
 
 }  // namespace platform

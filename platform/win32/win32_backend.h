@@ -39,23 +39,12 @@
 // Everything runs on the thread that made the backend.
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/core/backend.h"
 
 namespace platform {
 
 struct Win32State;
-
-// What an error box showed, as read back from its controls.
-struct ShownErrorBox {
-  std::wstring Title;
-  std::wstring Text;
-  bool StopIcon = false;      // the system's stop (hand) icon
-  int VisibleButtons = 0;
-  bool HasOkButton = false;
-};
 
 class Win32Backend final : public Backend {
  public:
@@ -65,11 +54,6 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
-
-  // For tests, which cannot press a button: from now on every error box is
-  // read back and closed through its OK button as soon as it shows.
-  void CloseErrorBoxesAsShown();
-  const std::vector<ShownErrorBox>& ClosedErrorBoxes() const;
 
   void SetApplicationTitle(std::string_view title) override;
   // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window

@@ -15,6 +15,7 @@
 #include "platform/core/host_clock.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/core/services.h"
+#include "platform/win32/testing/error_box_closer.h"
 #include "platform/win32/testing/invisible_desktop.h"
 #include "platform/win32/testing/win32_probes.h"
 #include "platform/win32/win32_error.h"
@@ -222,18 +223,16 @@ class CountingForm : public Form {
 };
 
 TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
-  auto owned = std::make_unique<Win32Backend>();
-  Win32Backend& backend = *owned;
-  backend.CloseErrorBoxesAsShown();
-  Application().Initialize(std::move(owned));
+  const win32_test::ErrorBoxCloser errorBoxes;
+  Application().Initialize(std::make_unique<Win32Backend>());
   Application().SetTitle("[Kibra]");
   std::unique_ptr<CountingForm> form;
   Application().CreateForm(form);
   Application().Run();
   EXPECT_TRUE(form->created);
   EXPECT_EQ(form->ticks, 3);
-  ASSERT_EQ(backend.ClosedErrorBoxes().size(), 1u);
-  const ShownErrorBox& box = backend.ClosedErrorBoxes().front();
+  ASSERT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
+  const win32_test::ShownErrorBox& box = errorBoxes.ClosedErrorBoxes().front();
   EXPECT_EQ(box.Title, L"[Kibra]");
   EXPECT_EQ(box.Text, L"System Error.  Code: 5.\r\nAccess is denied.");
   EXPECT_TRUE(box.StopIcon);
