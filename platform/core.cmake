@@ -1,6 +1,7 @@
 # The platform's core (application object, forms, timers, services, error
 # text, clock, colours), its in-memory backend, and the native backend of
-# the system it is built for: SDL2 on Linux, USER and GDI on Windows.
+# the system it is built for: SDL2 on Linux, USER and GDI on Windows, the
+# page's own script in a web browser.
 target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bgrx_image.cpp
@@ -27,6 +28,8 @@ if(WIN32)
   # Only wide-character calls, and none of the min/max macros.
   target_compile_definitions(platform PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   target_link_libraries(platform PRIVATE user32 gdi32)
+elseif(EMSCRIPTEN)
+  include(${PROJECT_SOURCE_DIR}/platform/web/web.cmake)
 else()
   find_package(SDL2 REQUIRED)
   find_package(X11 REQUIRED)
