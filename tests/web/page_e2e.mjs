@@ -17,7 +17,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
+import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const Skip = 77;
