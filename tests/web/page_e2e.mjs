@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
-import { serveFolder } from './static_server.mjs';
+import { serveFolder } from '../../scripts/static_server.mjs';
 
 const Skip = 77;
 const [pageDir, frameCheck, outDir] = process.argv.slice(2);
