@@ -3,10 +3,11 @@
 #include "app/caption.h"
 #include "app/frame.h"
 #include "app/pointer_mapping.h"
+#include "app/random_seed.h"
 #include "life/grid.h"
 #include "life/random.h"
 #include "life/step.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 std::unique_ptr<TForm1> Form1;
 std::unique_ptr<TABitmap> BackBuffer;

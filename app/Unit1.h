@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/form.h"
+#include "platform/core/form.h"
 #include "surface/ABitmap.h"
 
 class TForm1 : public platform::Form {

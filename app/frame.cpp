@@ -2,7 +2,7 @@
 
 #include "app/Unit1.h"
 #include "life/grid.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 void ClearFrame() {
   platform::TCanvas& canvas = BackBuffer->Canvas();

@@ -7,7 +7,7 @@
 
 #include "app/Unit1.h"
 #include "life/grid.h"
-#include "platform/colour.h"
+#include "platform/core/colour.h"
 
 inline constexpr platform::Colour CellColour = platform::RGB(0, 255, 255);
 

@@ -1,22 +1,8 @@
-// The program entry: initialise the platform, name the application, create
-// the main window, run until it is closed.
+// The program entry: kibra over the backend of the system it was built for.
 
-#include <cstdio>
+#include <iostream>
 
-#include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/native_backend.h"
+#include "app/program.h"
+#include "platform/core/native_backend.h"
 
-int main() {
-  using platform::Application;
-  try {
-    Application().Initialize(platform::MakeNativeBackend());
-    Application().SetTitle("[Kibra]");
-    Application().CreateForm(Form1);
-  } catch (const platform::PlatformError& error) {
-    std::fprintf(stderr, "kibra: %s\n", error.Text().c_str());
-    return 1;
-  }
-  Application().Run();
-  return 0;
-}
+int main() { return RunProgram(platform::MakeNativeBackend, std::cerr); }

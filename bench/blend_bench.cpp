@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "surface/ABitmap.h"
 
 namespace {
@@ -107,16 +107,18 @@ void BM_FreshSoupFrame(benchmark::State& state) {
 BENCHMARK(BM_FreshSoupFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame through each path of the build (argument: the path's place
-// in blend::AvailablePaths()), to show what each costs against the reference.
+// in AvailableBlendPaths()), to show what each costs against the reference.
 void BM_FreshSoupFrameVia(benchmark::State& state) {
-  const blend::Path path = blend::AvailablePaths()[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(blend::PathName(path));
-  TimeFreshSoupFrame(state, [path](TABitmap& surface, const Square& s) {
-    surface.BlendRectVia(path, s.X, s.Y, 2, 2, CellColour, s.Alpha);
+  const BlendPath path = AvailableBlendPaths()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(BlendPathName(path));
+  UseBlendPath(path);
+  TimeFreshSoupFrame(state, [](TABitmap& surface, const Square& s) {
+    surface.BlendRect(s.X, s.Y, 2, 2, CellColour, s.Alpha);
   });
+  UseBlendPath(AvailableBlendPaths().back());
 }
 BENCHMARK(BM_FreshSoupFrameVia)
-    ->DenseRange(0, static_cast<int>(blend::AvailablePaths().size()) - 1)
+    ->DenseRange(0, static_cast<int>(AvailableBlendPaths().size()) - 1)
     ->Unit(benchmark::kMicrosecond);
 
 // The clear alone, and a bare memset of the same bytes: the floor of a frame.

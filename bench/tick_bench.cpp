@@ -72,7 +72,8 @@ void BM_Tick(benchmark::State& state) {
 // The literal step with a byte-at-a-time blend: the baseline.
 void BM_ReferenceTick(benchmark::State& state) {
   MakeBackBuffer();
-  static TGrid cells, next;
+  UseBlendPath(BlendPath::Reference);
+  static CellGrid cells, next;
   for (auto _ : state) {
     state.PauseTiming();
     Seed(Soups[state.range(0)]);
@@ -82,12 +83,12 @@ void BM_ReferenceTick(benchmark::State& state) {
       ClearFrame();
       ReferenceCountPass(cells, next);
       ReferenceDrawAndCommitPass(cells, next, [](int col, int row, std::uint8_t n) {
-        BackBuffer->BlendRectVia(blend::Path::Reference, col * CellW, row * CellH, 2, 2,
-                                 CellColour, CellAlpha(n));
+        BackBuffer->BlendRect(col * CellW, row * CellH, 2, 2, CellColour, CellAlpha(n));
       });
     }
     benchmark::DoNotOptimize(BackBuffer->PixelData());
   }
+  UseBlendPath(AvailableBlendPaths().back());
   Report(state);
 }
 

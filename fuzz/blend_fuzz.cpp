@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/colour.h"
+#include "platform/core/colour.h"
 #include "surface/ABitmap.h"
 #include "surface/blend_row.h"
 
@@ -142,16 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ModelBlend(before, surfW, ModelClip(X, Y, W, H, surfW, surfH), colour, alpha);
 
   // Each path, then BlendRect's own, on a fresh copy of the same surface.
-  const auto paths = blend::AvailablePaths();
+  const std::vector<BlendPath> paths = AvailableBlendPaths();
   for (std::size_t route = 0; route <= paths.size(); ++route) {
     TABitmap surface;
     surface.Assign(start);
-    if (route < paths.size()) {
-      surface.BlendRectVia(paths[route], X, Y, W, H, colour, alpha);
-    } else {
-      surface.BlendRect(X, Y, W, H, colour, alpha);
-    }
-    const char* name = route < paths.size() ? blend::PathName(paths[route]) : "BlendRect";
+    // The last route is BlendRect on the path it uses by default.
+    UseBlendPath(route < paths.size() ? paths[route] : paths.back());
+    surface.BlendRect(X, Y, W, H, colour, alpha);
+    const char* name = route < paths.size() ? BlendPathName(paths[route]) : "BlendRect";
     FUZZ_CHECK(surface.Width() == surfW && surface.Height() == surfH &&
                    surface.GetPixelFormat() == platform::PixelFormat::pf32bit,
                "%s changed the surface's size or format", name);

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/bitmap.h"
-#include "platform/bmp_reader.h"
-#include "platform/error.h"
+#include "platform/bitmap/bitmap.h"
+#include "platform/bitmap/bmp/bmp_reader.h"
+#include "platform/core/error.h"
 #include "surface/ABitmap.h"
 
 namespace {
@@ -59,7 +59,11 @@ Snapshot Take(const platform::TBitmap& bitmap) {
 std::uint32_t DecodedRgb(const platform::DecodedImage& image, std::size_t i) {
   switch (image.Format) {
     case platform::PixelFormat::pf8bit:
-      return image.Palette[image.Pixels[i]];
+    {
+      const auto rgb = static_cast<platform::Colour>(image.Palette[image.Pixels[i]]);
+      return (std::uint32_t{platform::RedOf(rgb)} << 16) |
+             (std::uint32_t{platform::GreenOf(rgb)} << 8) | platform::BlueOf(rgb);
+    }
     case platform::PixelFormat::pf24bit:
       return (std::uint32_t{image.Pixels[3 * i + 2]} << 16) |
              (std::uint32_t{image.Pixels[3 * i + 1]} << 8) | image.Pixels[3 * i];
@@ -116,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     surface.LoadFromStream(stream);
   } catch (const platform::PlatformError& error) {
     refusal = error.what();
-    FUZZ_CHECK(error.Code() == platform::bitmap_error::InvalidImage, "refused with %s",
+    FUZZ_CHECK(error.Code() == platform::ErrorInvalidData, "refused with %s",
                refusal.c_str());
     FUZZ_CHECK(Take(surface) == before, "a refused file changed the surface: %s", refusal.c_str());
   }

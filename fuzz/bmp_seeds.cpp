@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bitmap/bmp_file.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 

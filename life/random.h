@@ -25,6 +25,3 @@ constexpr std::uint32_t MillisecondsOfDay(int hour, int minute, int second, int 
   return ((static_cast<std::uint32_t>(hour) * 60u + static_cast<std::uint32_t>(minute)) * 60u +
           static_cast<std::uint32_t>(second)) * 1000u + static_cast<std::uint32_t>(millisecond);
 }
-
-// Sets the state to the milliseconds since midnight of the platform's UTC clock.
-void SeedRandomFromClock();

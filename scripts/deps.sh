@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxtst-dev
   xvfb xdotool x11-utils imagemagick xfonts-base
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file python3
 )
 
 exec "$(dirname "$0")/install-packages.sh" deps "${packages[@]}"

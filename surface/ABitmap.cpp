@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/geometry.h"
+#include "platform/core/services.h"
+
 TABitmap::TABitmap() { Force32Bit(); }
 
 TABitmap::~TABitmap() = default;
@@ -27,26 +30,24 @@ bool TABitmap::HasPixels() const { return Width() > 0; }
 
 void SplitColor(platform::Colour Colour, std::uint8_t& B, std::uint8_t& G, std::uint8_t& R) {
   const platform::Colour rgb = platform::ResolveColour(Colour);
-  R = static_cast<std::uint8_t>(rgb);
-  G = static_cast<std::uint8_t>(rgb >> 8);
-  B = static_cast<std::uint8_t>(rgb >> 16);
+  R = platform::RedOf(rgb);
+  G = platform::GreenOf(rgb);
+  B = platform::BlueOf(rgb);
 }
 
 bool ClipToSurface(std::int32_t& W, std::int32_t& H, std::int32_t& X, std::int32_t& Y,
                    std::int32_t SurfW, std::int32_t SurfH) {
-  // The rectangle is [X, X + W) x [Y, Y + H); its far edges may lie beyond
-  // the int32 range, so they are taken in 64 bits. For a rectangle on the
-  // surface this is the plain clip: a negative X is cut back to 0 and W
-  // shortened by as much, then W is cut to end at the surface's edge.
-  const std::int64_t left = std::max<std::int64_t>(X, 0);
-  const std::int64_t top = std::max<std::int64_t>(Y, 0);
-  const std::int64_t right = std::min<std::int64_t>(std::int64_t{X} + W, SurfW);
-  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{Y} + H, SurfH);
-  if (left >= right || top >= bottom) return false;
-  X = static_cast<std::int32_t>(left);
-  Y = static_cast<std::int32_t>(top);
-  W = static_cast<std::int32_t>(right - left);
-  H = static_cast<std::int32_t>(bottom - top);
+  // For a rectangle on the surface this is the plain clip: a negative X is
+  // cut back to 0 and W shortened by as much, then W is cut to end at the
+  // surface's edge. Its far edges may lie beyond the int32 range, which the
+  // 64-bit intersection takes in its stride.
+  const platform::WideRect clipped =
+      platform::Intersect(platform::SpanOf(X, Y, W, H), platform::BoundsOf(SurfW, SurfH));
+  if (clipped.Empty()) return false;
+  X = static_cast<std::int32_t>(clipped.Left);
+  Y = static_cast<std::int32_t>(clipped.Top);
+  W = static_cast<std::int32_t>(clipped.Width());
+  H = static_cast<std::int32_t>(clipped.Height());
   return true;
 }
 
@@ -69,15 +70,15 @@ void TABitmap::BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std:
   for (std::int32_t r = 0; r < H; ++r, row += stride) BlendRow(row, W, weights);
 }
 
-void TABitmap::BlendRectVia(blend::Path path, std::int32_t X, std::int32_t Y, std::int32_t W,
+void TABitmap::BlendThrough(BlendPath path, std::int32_t X, std::int32_t Y, std::int32_t W,
                             std::int32_t H, platform::Colour Colour, std::uint8_t Alpha) {
   switch (path) {
 #if KIBRA_BLEND_SSE2
-    case blend::Path::Sse2:
+    case BlendPath::Sse2:
       BlendClipped<blend::BlendRowSse2>(X, Y, W, H, Colour, Alpha);
       return;
 #endif
-    case blend::Path::Portable:
+    case BlendPath::Portable:
       BlendClipped<blend::BlendRowPortable>(X, Y, W, H, Colour, Alpha);
       return;
     default:

@@ -10,8 +10,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/colour.h"
+#include "platform/bitmap/bitmap.h"
+#include "platform/core/colour.h"
+#include "surface/blend_paths.h"
 #include "surface/blend_row.h"
 
 class TABitmap : public platform::TBitmap {
@@ -35,12 +36,14 @@ class TABitmap : public platform::TBitmap {
   // blended towards 0. Allocates nothing.
   void BlendRect(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
                  platform::Colour Colour, std::uint8_t Alpha) {
+    const BlendPath path = ActiveBlendPath();
 #if KIBRA_BLEND_SSE2
     // Nearly every call is a cell: a 2 x 2 square of a plain colour wholly on
     // the surface, which needs no clip. Inline, so the per-cell cost is the
     // blend itself.
-    if (W == 2 && H == 2 && Colour >= 0 && X >= 0 && Y >= 0 && X <= Width() - 2 &&
-        Y <= Height() - 2 && GetPixelFormat() == platform::PixelFormat::pf32bit) {
+    if (path == BlendPath::Sse2 && W == 2 && H == 2 && Colour >= 0 && X >= 0 && Y >= 0 &&
+        X <= Width() - 2 && Y <= Height() - 2 &&
+        GetPixelFormat() == platform::PixelFormat::pf32bit) {
       const std::size_t stride = 4 * static_cast<std::size_t>(Width());
       blend::BlendSquareSse2(
           PixelData() + static_cast<std::size_t>(Y) * stride + 4 * static_cast<std::size_t>(X),
@@ -49,16 +52,12 @@ class TABitmap : public platform::TBitmap {
       return;
     }
 #endif
-    BlendRectVia(blend::FastestPath, X, Y, W, H, Colour, Alpha);
+    BlendThrough(path, X, Y, W, H, Colour, Alpha);
   }
 
-  // The same through a chosen blend path (blend_row.h), so that tests and
-  // benchmarks can hold every path against the reference. A path this build
-  // lacks falls back to the reference.
-  void BlendRectVia(blend::Path path, std::int32_t X, std::int32_t Y, std::int32_t W,
-                    std::int32_t H, platform::Colour Colour, std::uint8_t Alpha);
-
  private:
+  void BlendThrough(BlendPath path, std::int32_t X, std::int32_t Y, std::int32_t W,
+                    std::int32_t H, platform::Colour Colour, std::uint8_t Alpha);
   template <blend::RowBlender BlendRow>
   void BlendClipped(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
                     platform::Colour Colour, std::uint8_t Alpha);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <span>
 
+#include "surface/blend_paths.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define KIBRA_BLEND_SSE2 1
@@ -137,47 +139,14 @@ inline void BlendRowSse2(std::uint8_t* row, std::int32_t count, const Weights& w
 }
 #endif
 
-// The paths this build has, for tests and benchmarks to select.
-enum class Path { Reference, Portable, Sse2 };
-
-inline constexpr Path FastestPath =
-#if KIBRA_BLEND_SSE2
-    Path::Sse2;
-#else
-    Path::Portable;
-#endif
-
-inline std::span<const Path> AvailablePaths() {
-  static constexpr Path paths[] = {
-    Path::Reference,
-    Path::Portable,
-#if KIBRA_BLEND_SSE2
-    Path::Sse2,
-#endif
-  };
-  return paths;
-}
-
-inline const char* PathName(Path path) {
-  switch (path) {
-    case Path::Reference:
-      return "Reference";
-    case Path::Portable:
-      return "Portable";
-    case Path::Sse2:
-      return "Sse2";
-  }
-  return "?";
-}
-
 // The blender of a path this build has; the reference one for any other.
-constexpr RowBlender BlenderFor(Path path) {
+constexpr RowBlender BlenderFor(BlendPath path) {
   switch (path) {
 #if KIBRA_BLEND_SSE2
-    case Path::Sse2:
+    case BlendPath::Sse2:
       return BlendRowSse2;
 #endif
-    case Path::Portable:
+    case BlendPath::Portable:
       return BlendRowPortable;
     default:
       return BlendRowReference;

@@ -21,9 +21,10 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "app/random_seed.h"
 #include "life/grid.h"
 #include "life/random.h"
-#include "platform/application.h"
+#include "platform/core/application.h"
 #include "tools/memory_use.h"
 #include "tools/soak_backend.h"
 

@@ -1,6 +1,6 @@
 #include "tools/soak_backend.h"
 
-#include "platform/bgrx_image.h"
+#include "platform/core/bgrx_image.h"
 
 namespace soak {
 

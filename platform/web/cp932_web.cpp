@@ -1,6 +1,6 @@
 // The web page's C library has no CP932 converter: the program's texts go
 // through the table of their characters.
-#include "platform/cp932.h"
+#include "platform/core/cp932.h"
 #include "platform/web/cp932_table.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
-#include "platform/application.h"
-#include "platform/native_backend.h"
+#include "platform/core/application.h"
+#include "platform/core/native_backend.h"
 #include "platform/web/web_backend.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 namespace platform {
 

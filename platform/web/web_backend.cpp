@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
-#include "platform/error.h"
-#include "platform/host_clock.h"
+#include "platform/core/cp932.h"
+#include "platform/core/error.h"
+#include "platform/core/host_clock.h"
 #include "platform/web/page_geometry.h"
 #include "platform/web/page_script.h"
 #include "platform/web/web_page.h"

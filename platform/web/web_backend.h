@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace platform {
 

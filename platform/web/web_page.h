@@ -12,9 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/backend.h"
-#include "platform/event_queue.h"
-#include "platform/tick_schedule.h"
+#include "platform/core/backend.h"
+#include "platform/core/event_queue.h"
+#include "platform/core/tick_schedule.h"
 
 namespace platform {
 

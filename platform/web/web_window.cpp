@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp932.h"
+#include "platform/core/cp932.h"
 #include "platform/web/page_geometry.h"
 #include "platform/web/page_script.h"
 

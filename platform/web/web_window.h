@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/bgrx_image.h"
+#include "platform/core/backend.h"
+#include "platform/core/bgrx_image.h"
 #include "platform/web/web_page.h"
 
 namespace platform {

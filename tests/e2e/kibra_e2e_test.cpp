@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/life_model.h"
-#include "tests/e2e/seed_search.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/child_process.h"
+#include "tests/support/life_model.h"
+#include "tests/support/seed_search.h"
+#include "tests/support/virtual_display.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/e2e/seed_search.h"
+#include "tests/support/seed_search.h"
 
 #include <gtest/gtest.h>
 

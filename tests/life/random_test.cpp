@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "life/random.h"
-#include "tests/life/grid_text.h"
+#include "tests/support/grid_text.h"
 
 namespace {
 
@@ -32,13 +32,10 @@ TEST(RandomBelow, StaysBelowItsBound) {
   EXPECT_LT(RandomBelow(1), 1u);
 }
 
-TEST(SeedRandomFromClock, SetsMillisecondsOfTheDay) {
+TEST(MillisecondsOfDay, CountsFromMidnight) {
   EXPECT_EQ(MillisecondsOfDay(0, 0, 0, 0), 0u);
   EXPECT_EQ(MillisecondsOfDay(23, 59, 59, 999), 86399999u);
   EXPECT_EQ(MillisecondsOfDay(3, 25, 45, 678), 12345678u);
-  RandomState = 0xFFFFFFFFu;
-  SeedRandomFromClock();
-  EXPECT_LT(RandomState, 86400000u);
 }
 
 TEST(SeedGrid, DrawsOncePerCellColumnByColumn) {
@@ -67,7 +64,7 @@ TEST(SeedGrid, SameStateSamePattern) {
   ClearGrids();
   RandomState = 777u;
   SeedGrid();
-  TGrid first;
+  CellGrid first;
   std::memcpy(first, Cells, sizeof(Cells));
   ClearGrids();
   RandomState = 777u;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "life/step.h"
-#include "tests/life/grid_text.h"
+#include "tests/support/grid_text.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "tests/app/form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 
 namespace reliability {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/form1_fixture.h"
+#include "tests/support/form1_fixture.h"
 
 namespace reliability {
 

@@ -25,12 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/error.h"
-#include "platform/form.h"
-#include "platform/injected_sdl_events.h"
-#include "platform/memory_backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/core/application.h"
+#include "platform/core/error.h"
+#include "platform/core/form.h"
+#include "platform/memory/memory_backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/testing/injected_sdl_events.h"
+#include "platform/sdl/testing/sdl_probe.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ class HeldBoxBackend final : public platform::Backend {
   platform::Colour SysColor(int index) override { return sdl_->SysColor(index); }
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     std::this_thread::sleep_for(hold_);
-    boxes_.push_back({std::string(title), std::string(text), sdl_->WaitingTicks(), Clock::now()});
+    boxes_.push_back({std::string(title), std::string(text), platform::sdl_test::WaitingTicks(*sdl_), Clock::now()});
   }
 
  private:

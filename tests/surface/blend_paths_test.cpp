@@ -13,21 +13,21 @@
 
 namespace {
 
-std::vector<blend::Path> FastPaths() {
-  std::vector<blend::Path> paths;
-  for (const blend::Path path : blend::AvailablePaths()) {
-    if (path != blend::Path::Reference) paths.push_back(path);
+std::vector<BlendPath> FastPaths() {
+  std::vector<BlendPath> paths;
+  for (const BlendPath path : AvailableBlendPaths()) {
+    if (path != BlendPath::Reference) paths.push_back(path);
   }
   return paths;
 }
 
-class BlendPath : public testing::TestWithParam<blend::Path> {};
+class BlendPathTest : public testing::TestWithParam<BlendPath> {};
 
 // 256 pixels whose bytes run through all 256 values in each of the four
 // lanes, blended with every colour byte and every alpha: every (old, new,
 // alpha) triple of every lane. The colour's four bytes differ, so a lane
 // mixed up with another shows.
-TEST_P(BlendPath, MatchesTheReferenceForEveryByteAndAlpha) {
+TEST_P(BlendPathTest, MatchesTheReferenceForEveryByteAndAlpha) {
   const blend::RowBlender blendRow = blend::BlenderFor(GetParam());
   std::vector<std::uint8_t> start(4 * 256);
   for (int i = 0; i < 256; ++i) {
@@ -55,7 +55,7 @@ TEST_P(BlendPath, MatchesTheReferenceForEveryByteAndAlpha) {
 
 // Runs of every length from 1 to 41 pixels at every start within a row leave
 // the pixels around them alone and blend those in them as the reference does.
-TEST_P(BlendPath, MatchesTheReferenceForEveryRunLength) {
+TEST_P(BlendPathTest, MatchesTheReferenceForEveryRunLength) {
   const blend::RowBlender blendRow = blend::BlenderFor(GetParam());
   std::mt19937 random(20240611);
   constexpr int RowPixels = 48;
@@ -75,7 +75,7 @@ TEST_P(BlendPath, MatchesTheReferenceForEveryRunLength) {
 // Random surfaces, rectangles, colours and opacities, with now and then an
 // extreme coordinate: the surface after BlendRectVia equals the surface
 // after the reference, byte for byte.
-TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
+TEST_P(BlendPathTest, BlendRectMatchesTheReferenceOnRandomCases) {
   std::mt19937 random(0x6B696272);
   const auto between = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -105,8 +105,11 @@ TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
     // A plain colour with random bits 24-30, which must be ignored.
     const platform::Colour colour = static_cast<platform::Colour>(random() & 0x7FFFFFFF);
     const auto alpha = static_cast<std::uint8_t>(between(0, 255));
-    fast.BlendRectVia(GetParam(), X, Y, W, H, colour, alpha);
-    reference.BlendRectVia(blend::Path::Reference, X, Y, W, H, colour, alpha);
+    ASSERT_TRUE(UseBlendPath(GetParam()));
+    fast.BlendRect(X, Y, W, H, colour, alpha);
+    ASSERT_TRUE(UseBlendPath(BlendPath::Reference));
+    reference.BlendRect(X, Y, W, H, colour, alpha);
+    UseBlendPath(AvailableBlendPaths().back());
     const platform::BitmapHandle a = fast.Handle(), b = reference.Handle();
     const std::size_t bytes = static_cast<std::size_t>(a.Stride) * a.Height;
     ASSERT_TRUE(bytes == 0 || std::equal(a.Pixels, a.Pixels + bytes, b.Pixels))
@@ -116,17 +119,19 @@ TEST_P(BlendPath, BlendRectMatchesTheReferenceOnRandomCases) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FastPaths, BlendPath, testing::ValuesIn(FastPaths()),
-                         [](const testing::TestParamInfo<blend::Path>& info) {
-                           return blend::PathName(info.param);
+INSTANTIATE_TEST_SUITE_P(FastPaths, BlendPathTest, testing::ValuesIn(FastPaths()),
+                         [](const testing::TestParamInfo<BlendPath>& info) {
+                           return BlendPathName(info.param);
                          });
 
-TEST(BlendPaths, TheFastestPathIsAvailable) {
-  const auto paths = blend::AvailablePaths();
-  EXPECT_NE(std::find(paths.begin(), paths.end(), blend::FastestPath), paths.end());
+TEST(BlendPaths, TheFastestPathIsUsedByDefault) {
+  const std::vector<BlendPath> paths = AvailableBlendPaths();
+  EXPECT_EQ(ActiveBlendPath(), paths.back());
 #if defined(__x86_64__)
-  EXPECT_EQ(blend::FastestPath, blend::Path::Sse2);
+  EXPECT_EQ(ActiveBlendPath(), BlendPath::Sse2);
 #endif
+  EXPECT_FALSE(UseBlendPath(static_cast<BlendPath>(99)));
+  EXPECT_EQ(ActiveBlendPath(), paths.back());
 }
 
 }  // namespace
@@ -151,7 +156,9 @@ TEST(BlendRectSquares, MatchTheReferenceEverywhere) {
         fast.Assign(reference);
         const auto alpha = static_cast<std::uint8_t>(random());
         fast.BlendRect(X, Y, 2, 2, colour, alpha);
-        reference.BlendRectVia(blend::Path::Reference, X, Y, 2, 2, colour, alpha);
+        ASSERT_TRUE(UseBlendPath(BlendPath::Reference));
+        reference.BlendRect(X, Y, 2, 2, colour, alpha);
+        UseBlendPath(AvailableBlendPaths().back());
         const platform::BitmapHandle a = fast.Handle(), b = reference.Handle();
         ASSERT_TRUE(std::equal(a.Pixels, a.Pixels + a.Stride * a.Height, b.Pixels))
             << "square at " << X << "," << Y << ", colour " << colour << ", alpha " << int{alpha};

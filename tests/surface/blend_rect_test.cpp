@@ -41,16 +41,16 @@ struct BlendCase {
 
 void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
 
-// How the blend is reached: BlendRect itself, or BlendRectVia a path.
+// How the blend is reached: BlendRect on the path it uses by default, or on
+// each path of the build selected in turn.
 struct Route {
-  std::optional<blend::Path> path;
-  std::string Name() const { return path ? blend::PathName(*path) : "BlendRect"; }
+  std::optional<BlendPath> path;
+  std::string Name() const { return path ? BlendPathName(*path) : "BlendRect"; }
   void Blend(TABitmap& surface, const Area& r, Colour colour, std::uint8_t alpha) const {
-    if (path) {
-      surface.BlendRectVia(*path, r.X, r.Y, r.W, r.H, colour, alpha);
-    } else {
-      surface.BlendRect(r.X, r.Y, r.W, r.H, colour, alpha);
-    }
+    const BlendPath before = ActiveBlendPath();
+    if (path) UseBlendPath(*path);
+    surface.BlendRect(r.X, r.Y, r.W, r.H, colour, alpha);
+    UseBlendPath(before);
   }
 };
 
@@ -58,7 +58,7 @@ void PrintTo(const Route& route, std::ostream* out) { *out << route.Name(); }
 
 std::vector<Route> AllRoutes() {
   std::vector<Route> routes{Route{}};
-  for (const blend::Path path : blend::AvailablePaths()) routes.push_back(Route{path});
+  for (const BlendPath path : AvailableBlendPaths()) routes.push_back(Route{path});
   return routes;
 }
 

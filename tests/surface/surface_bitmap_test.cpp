@@ -12,10 +12,10 @@
 #include <random>
 #include <sstream>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "surface/ABitmap.h"
-#include "tests/bitmap/bitmap_probe.h"
-#include "tests/bitmap/bmp_file.h"
+#include "tests/support/bitmap_probe.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/caption.h"
-#include "platform/cp932.h"
+#include "platform/core/cp932.h"
 #include "platform/web/cp932_table.h"
 
 namespace platform {

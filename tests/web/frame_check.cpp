@@ -26,8 +26,8 @@
 
 #include "app/pointer_mapping.h"
 #include "life/grid.h"
-#include "tests/e2e/life_model.h"
-#include "tests/e2e/seed_search.h"
+#include "tests/support/life_model.h"
+#include "tests/support/seed_search.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "life/grid.h"
 #include "life/random.h"
 #include "life/step.h"
-#include "tests/e2e/seed_search.h"
+#include "tests/support/seed_search.h"
 
 namespace {
 

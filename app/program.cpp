@@ -1,0 +1,38 @@
+#include "app/program.h"
+
+#include <algorithm>
+#include <exception>
+#include <ostream>
+#include <string>
+
+#include "app/Unit1.h"
+#include "platform/core/application.h"
+#include "platform/core/error.h"
+
+namespace {
+
+// One line, whatever line breaks the text carries.
+void ReportFailure(std::ostream& errors, std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  errors << "kibra: " << text << '\n';
+}
+
+}  // namespace
+
+int RunProgram(const std::function<std::unique_ptr<platform::Backend>()>& makeBackend,
+               std::ostream& errors) {
+  using platform::Application;
+  try {
+    Application().Initialize(makeBackend());
+    Application().SetTitle("[Kibra]");
+    Application().CreateForm(Form1);
+    Application().Run();
+  } catch (const platform::PlatformError& error) {
+    ReportFailure(errors, error.Text());
+    return 1;
+  } catch (const std::exception& error) {
+    ReportFailure(errors, error.what());
+    return 1;
+  }
+  return 0;
+}

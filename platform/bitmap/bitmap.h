@@ -1,0 +1,115 @@
+#pragma once
+// A raster bitmap with a settable size and pixel format, a canvas that fills
+// rectangles with its brush colour, direct access to each pixel row, and a
+// drawing handle that BitBlt copies from.
+//
+// Layout: row 0 is the top row; a row is width * bytes-per-pixel bytes with no
+// padding, and the rows follow one another with no gap, so row r starts
+// r * Stride() bytes after row 0. 32 bits: blue, green, red, then a fourth
+// byte that is never shown (0 wherever this class writes a pixel). 24 bits:
+// blue, green, red. 8 bits: one index into a 256-entry palette.
+//
+// Sizes: a bitmap is at most MaxBitmapSide pixels wide and high and holds at
+// most MaxBitmapPixels pixels; asking for more raises PlatformError and
+// changes nothing, so no size arithmetic can overflow and no absurd amount of
+// memory is ever requested. The pixel limit keeps the largest image at
+// 64 MiB in 32 bits, the format every surface ends up in, so a small file
+// that claims a large image cannot make a load ask for more.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/core/colour.h"
+#include "platform/core/geometry.h"
+#include "platform/core/pixels.h"
+
+namespace platform {
+
+class TBitmap;
+
+struct TBrush {
+  Colour Color = RGB(255, 255, 255);
+};
+
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& owner) : owner_(owner) {}
+  TBrush Brush;
+  // Fills the rectangle, clipped to the bitmap, with the brush colour
+  // (system colours resolved first). Left and top inclusive, right and
+  // bottom exclusive; an empty or inverted rectangle fills nothing. In
+  // 8 bits the colour is the nearest one of the palette.
+  void FillRect(const Rect& rect);
+
+ private:
+  TBitmap& owner_;
+};
+
+class TBitmap {
+ public:
+  TBitmap();  // empty (0 x 0), 24 bits per pixel, the default palette
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+  virtual ~TBitmap();
+
+  // Replaces the image, size, format and palette with a copy of source's.
+  virtual void Assign(const TBitmap& source);
+  // Reads a BMP image (see platform/bitmap/bmp/bmp_reader.h for what is accepted). A
+  // file that cannot be read or is malformed raises PlatformError and leaves
+  // the bitmap as it was. 1-, 4- and 8-bit images load as 8 bits with their
+  // palette, 24-bit images as 24 bits, 32-bit images as 32 bits.
+  virtual void LoadFromFile(const std::string& fileName);
+  // Reads the image from the stream's current position and leaves the stream
+  // just after the image's pixel data.
+  virtual void LoadFromStream(std::istream& stream);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // Changing the size keeps the pixel format and the pixels that still fit;
+  // new pixels are zero bytes: black in 24 and 32 bits, palette index 0 in
+  // 8 bits. A negative size counts as 0. A size beyond the limits above
+  // raises PlatformError and changes nothing.
+  void SetWidth(std::int32_t width);
+  void SetHeight(std::int32_t height);
+  PixelFormat GetPixelFormat() const { return format_; }
+  // Converts the existing pixels to the new format. To 8 bits, the palette
+  // becomes the default one and each pixel its nearest colour there.
+  void SetPixelFormat(PixelFormat format);
+
+  // The address of pixel row `row` (0 at the top). Raises PlatformError for
+  // a row outside 0 to Height() - 1.
+  std::uint8_t* ScanLine(std::int32_t row);
+  const std::uint8_t* ScanLine(std::int32_t row) const;
+
+  // The address of row 0 without any check, for loops that have clipped
+  // their rows already (nullptr while the bitmap holds no pixels), and the
+  // bytes from one row to the next.
+  std::uint8_t* PixelData() { return pixels_.data(); }
+  const std::uint8_t* PixelData() const { return pixels_.data(); }
+  std::int32_t Stride() const { return width_ * BytesPerPixel(format_); }
+
+  TCanvas& Canvas() { return canvas_; }
+  BitmapHandle Handle() const;
+
+  // 8 bits per pixel only: the colour of each index, 0x00RRGGBB.
+  const PaletteEntries& Palette() const { return palette_; }
+
+ private:
+  void Resize(std::int32_t width, std::int32_t height);
+  // Takes over a complete image; cannot fail.
+  void Adopt(std::int32_t width, std::int32_t height, PixelFormat format,
+             std::vector<std::uint8_t>&& pixels, const PaletteEntries& palette);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  PixelFormat format_ = PixelFormat::pf24bit;
+  std::vector<std::uint8_t> pixels_;
+  PaletteEntries palette_{};
+  TCanvas canvas_{*this};
+
+  friend class TCanvas;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/core/bgrx_image.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/core/error.h"
+
+namespace platform {
+
+namespace {
+
+int SourceBytesPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::pf8bit:
+      return 1;
+    case PixelFormat::pf24bit:
+      return 3;
+    case PixelFormat::pf32bit:
+      return 4;
+  }
+  throw PlatformError(ErrorInvalidParameter, "Unknown pixel format");
+}
+
+// Clears the fourth byte of a pixel loaded as one 32-bit word.
+constexpr std::uint32_t KeepBlueGreenRed =
+    std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+
+void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  out[0] = blue;
+  out[1] = green;
+  out[2] = red;
+  out[3] = 0;
+}
+
+}  // namespace
+
+CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_t x, std::int32_t y,
+                    std::int32_t width, std::int32_t height, std::int32_t sourceWidth,
+                    std::int32_t sourceHeight, std::int32_t sourceX, std::int32_t sourceY) {
+  // In destination coordinates: the copy, the destination, and the source
+  // image placed so that its (sourceX, sourceY) lands on (x, y).
+  const std::int64_t sourceLeft = std::int64_t{x} - sourceX;
+  const std::int64_t sourceTop = std::int64_t{y} - sourceY;
+  const WideRect region =
+      Intersect(Intersect(SpanOf(x, y, width, height), BoundsOf(destWidth, destHeight)),
+                SpanOf(sourceLeft, sourceTop, sourceWidth, sourceHeight));
+  if (region.Empty()) return CopyRegion{};
+  return CopyRegion{static_cast<std::int32_t>(region.Left),
+                    static_cast<std::int32_t>(region.Top),
+                    static_cast<std::int32_t>(region.Left - sourceLeft),
+                    static_cast<std::int32_t>(region.Top - sourceTop),
+                    static_cast<std::int32_t>(region.Width()),
+                    static_cast<std::int32_t>(region.Height())};
+}
+
+void FillBgrx(BgrxView dest, Colour background) {
+  const std::size_t bytes =
+      static_cast<std::size_t>(dest.Width) * static_cast<std::size_t>(dest.Height) * 4;
+  for (std::size_t i = 0; i < bytes; i += 4) {
+    PutBgr(dest.Pixels + i, BlueOf(background), GreenOf(background), RedOf(background));
+  }
+}
+
+CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
+                        std::int32_t sourceY) {
+  if (source.Pixels == nullptr || source.Width <= 0 || source.Height <= 0) return CopyRegion{};
+  const int sourceBytes = SourceBytesPerPixel(source.Format);
+  if (static_cast<std::int64_t>(source.Stride) <
+      static_cast<std::int64_t>(source.Width) * sourceBytes) {
+    throw PlatformError(ErrorInvalidParameter, "The bitmap's rows are shorter than its width");
+  }
+  if (source.Format == PixelFormat::pf8bit && source.Palette == nullptr) {
+    throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
+  }
+
+  const CopyRegion region = ClipCopy(dest.Width, dest.Height, x, y, width, height, source.Width,
+                                     source.Height, sourceX, sourceY);
+  const std::size_t destStride = static_cast<std::size_t>(dest.Width) * 4;
+  for (std::int32_t row = 0; row < region.Height; ++row) {
+    const std::uint8_t* in = source.Pixels +
+                             static_cast<std::size_t>(region.SourceY + row) * source.Stride +
+                             static_cast<std::size_t>(region.SourceX) * sourceBytes;
+    std::uint8_t* out = dest.Pixels + static_cast<std::size_t>(region.DestY + row) * destStride +
+                        static_cast<std::size_t>(region.DestX) * 4;
+    if (source.Format == PixelFormat::pf32bit) {
+      // The frame of every tick: whole pixels with the fourth byte cleared,
+      // in a loop the compiler turns into vector code.
+      for (std::int32_t column = 0; column < region.Width; ++column) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * column, 4);
+        pixel &= KeepBlueGreenRed;
+        std::memcpy(out + 4 * column, &pixel, 4);
+      }
+      continue;
+    }
+    for (std::int32_t column = 0; column < region.Width; ++column, in += sourceBytes, out += 4) {
+      if (source.Format == PixelFormat::pf8bit) {
+        const auto rgb = static_cast<Colour>((*source.Palette)[*in]);
+        PutBgr(out, BlueOf(rgb), GreenOf(rgb), RedOf(rgb));
+      } else {
+        PutBgr(out, in[0], in[1], in[2]);
+      }
+    }
+  }
+  return region;
+}
+
+BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  bytes_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  FillBgrx(BgrxView{bytes_.data(), width_, height_}, background);
+}
+
+CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, const BitmapHandle& source,
+                               std::int32_t sourceX, std::int32_t sourceY) {
+  return CopyIntoBgrx(BgrxView{bytes_.data(), width_, height_}, x, y, width, height, source,
+                      sourceX, sourceY);
+}
+
+}  // namespace platform

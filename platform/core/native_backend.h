@@ -1,0 +1,18 @@
+#pragma once
+// The backend that shows real windows on the system the program was built
+// for. Each native backend's room defines this function; the build links
+// the one it picks (platform_native), so the choice is made when the program
+// is built.
+//
+// Raises PlatformError whose Text() says what is wrong and what to do when
+// there is no usable display.
+
+#include <memory>
+
+#include "platform/core/backend.h"
+
+namespace platform {
+
+std::unique_ptr<Backend> MakeNativeBackend();
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/memory/memory_backend.h"
+
+#include <utility>
+
+#include "platform/core/application.h"
+#include "platform/core/bgrx_image.h"
+
+namespace platform {
+
+Colour CopiedFrame::ColourAt(std::int32_t x, std::int32_t y) const {
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                          static_cast<std::size_t>(x)) *
+                         4;
+  return RGB(Pixels.at(at + 2), Pixels.at(at + 1), Pixels.at(at));
+}
+
+class MemoryBackend::Window final : public NativeWindow {
+ public:
+  Window(MemoryBackend& backend, const WindowDescription& description, Colour background)
+      : backend_(&backend),
+        topLeft_{description.Left, description.Top},
+        client_(description.ClientWidth, description.ClientHeight, background) {
+    backend_->windowTitles_.push_back(description.Caption);
+  }
+
+  ~Window() override {
+    if (backend_ != nullptr) backend_->window_ = nullptr;
+  }
+
+  // Called when the backend goes first, so that the window touches nothing after.
+  void Detach() { backend_ = nullptr; }
+
+  Rect OuterRect() override {
+    return Rect{topLeft_.X, topLeft_.Y, topLeft_.X + client_.Width() + FrameLeft + FrameRight,
+                topLeft_.Y + client_.Height() + FrameTop + FrameBottom};
+  }
+
+  void SetTitle(std::string_view cp932) override {
+    if (backend_ != nullptr) backend_->windowTitles_.emplace_back(cp932);
+  }
+
+  void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    const BitmapHandle& source, std::int32_t sourceX,
+                    std::int32_t sourceY) override {
+    client_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
+    if (backend_ != nullptr) {
+      backend_->frames_.push_back(CopiedFrame{client_.Width(), client_.Height(), client_.Bytes()});
+    }
+  }
+
+  void MoveTo(Point outerTopLeft) { topLeft_ = outerTopLeft; }
+
+ private:
+  MemoryBackend* backend_;
+  Point topLeft_;
+  BgrxImage client_;
+};
+
+MemoryBackend::MemoryBackend() = default;
+
+MemoryBackend::~MemoryBackend() {
+  if (window_ != nullptr) window_->Detach();
+}
+
+void MemoryBackend::PostPaint() { queue_.push_back(Event{.What = Event::Kind::Paint}); }
+
+void MemoryBackend::PostMouseDown(Point client, MouseButton button, ShiftState shift) {
+  queue_.push_back(
+      Event{.What = Event::Kind::MouseDown, .Button = button, .Shift = shift, .Position = client});
+}
+
+void MemoryBackend::PostChar(char character) {
+  queue_.push_back(Event{.What = Event::Kind::Char, .Character = character});
+}
+
+void MemoryBackend::PostClose() { queue_.push_back(Event{.What = Event::Kind::Close}); }
+
+int MemoryBackend::FireTimers() {
+  int queued = 0;
+  for (const auto& [id, interval] : timers_) {
+    if (!ticksWaiting_.TryAdd(id)) continue;
+    queue_.push_back(Event{.What = Event::Kind::Timer, .TimerId = id});
+    ++queued;
+  }
+  return queued;
+}
+
+std::vector<RunningTimer> MemoryBackend::RunningTimers() const {
+  std::vector<RunningTimer> running;
+  for (const auto& [id, interval] : timers_) running.push_back(RunningTimer{id, interval});
+  return running;
+}
+
+void MemoryBackend::FailCursorReads(int code, std::string text, int count) {
+  if (count == 0) {
+    cursorFailure_.reset();
+    return;
+  }
+  cursorFailure_ = CursorFailure{code, std::move(text), count};
+}
+
+void MemoryBackend::ClearCursorFailure() { cursorFailure_.reset(); }
+
+void MemoryBackend::MoveMainWindow(Point outerTopLeft) {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window to move");
+  window_->MoveTo(outerTopLeft);
+}
+
+Rect MemoryBackend::MainWindowRect() const {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return window_->OuterRect();
+}
+
+void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTitle_ = title; }
+
+std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
+    const WindowDescription& description) {
+  auto window = std::make_unique<Window>(*this, description, description.Color);
+  window_ = window.get();
+  return window;
+}
+
+int MemoryBackend::StartTimer(int intervalMs) {
+  const int id = nextTimerId_++;
+  timers_[id] = intervalMs;
+  return id;
+}
+
+// A tick already queued stays queued, as on a real display; no timer owns
+// its id any more, so the application object drops it.
+void MemoryBackend::StopTimer(int id) { timers_.erase(id); }
+
+void MemoryBackend::FailWaits(int code, std::string text) {
+  waitFailure_ = PlatformError(code, std::move(text));
+}
+
+Event MemoryBackend::WaitEvent() {
+  if (waitFailure_) throw *waitFailure_;
+  std::optional<Event> event = PollEvent();
+  return event ? *event : Event{.What = Event::Kind::Close};
+}
+
+std::optional<Event> MemoryBackend::PollEvent() {
+  if (queue_.empty()) return std::nullopt;
+  const Event event = queue_.front();
+  queue_.pop_front();
+  if (event.What == Event::Kind::Timer) ticksWaiting_.Remove(event.TimerId);
+  return event;
+}
+
+Point MemoryBackend::CursorPos() {
+  ++cursorReads_;
+  if (cursorFailure_) {
+    const PlatformError error(cursorFailure_->code, cursorFailure_->text);
+    if (cursorFailure_->readsLeft != UntilCleared && --cursorFailure_->readsLeft <= 0) {
+      cursorFailure_.reset();
+    }
+    throw error;
+  }
+  if (!queuedCursor_.empty()) {
+    const Point position = queuedCursor_.front();
+    queuedCursor_.pop_front();
+    return position;
+  }
+  return cursor_;
+}
+
+Colour MemoryBackend::SysColor(int index) {
+  const auto found = sysColors_.find(index);
+  return found != sysColors_.end() ? found->second : DefaultSysColor(index);
+}
+
+void MemoryBackend::ShowErrorBox(std::string_view title, std::string_view text) {
+  errorBoxes_.push_back(ErrorBoxRecord{std::string(title), std::string(text)});
+}
+
+MemoryBackend& UseMemoryBackend() {
+  auto backend = std::make_unique<MemoryBackend>();
+  MemoryBackend& memory = *backend;
+  Application().Initialize(std::move(backend));
+  return memory;
+}
+
+}  // namespace platform

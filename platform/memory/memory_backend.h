@@ -1,0 +1,156 @@
+#pragma once
+// A backend that keeps everything in memory, for tests: no display, no
+// threads, a fixed clock. The test posts the events (ticks, repaints,
+// clicks, keys, close), scripts the pointer and its failures, and reads back
+// what the program did: the application title, every window title, every
+// frame copied to the window and every error box.
+//
+// Its one main window has a fixed frame: 3 pixels left, right and bottom and
+// 27 pixels on top, so a 540 x 400 client area is 546 x 430 outside and its
+// client origin lies at the outer top-left + (3, 27). The window starts at
+// the description's Left and Top and moves only through MoveMainWindow.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/error.h"
+#include "platform/core/waiting_ticks.h"
+
+namespace platform {
+
+// The client area as the window shows it right after one copy to it.
+// Pixels: 32 bits in memory order blue, green, red, X, row 0 at the top,
+// rows of 4 * Width bytes without padding; X is always 0.
+struct CopiedFrame {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::vector<std::uint8_t> Pixels;
+  // The pixel at (x, y) as a colour value (red in bits 0-7).
+  Colour ColourAt(std::int32_t x, std::int32_t y) const;
+};
+
+struct ErrorBoxRecord {
+  std::string Title;
+  std::string Text;
+  friend bool operator==(const ErrorBoxRecord&, const ErrorBoxRecord&) = default;
+};
+
+struct RunningTimer {
+  int Id = 0;
+  int IntervalMs = 0;
+  friend bool operator==(const RunningTimer&, const RunningTimer&) = default;
+};
+
+class MemoryBackend final : public Backend {
+ public:
+  static constexpr std::int32_t FrameLeft = 3;
+  static constexpr std::int32_t FrameTop = 27;
+  static constexpr std::int32_t FrameRight = 3;
+  static constexpr std::int32_t FrameBottom = 3;
+  // A count for FailCursorReads: every read fails until ClearCursorFailure.
+  static constexpr int UntilCleared = -1;
+
+  MemoryBackend();
+  ~MemoryBackend() override;
+  MemoryBackend(const MemoryBackend&) = delete;
+  MemoryBackend& operator=(const MemoryBackend&) = delete;
+
+  // Events, delivered in the order they were posted.
+  void PostPaint();
+  void PostMouseDown(Point client, MouseButton button = MouseButton::mbLeft, ShiftState shift = 0);
+  void PostChar(char character);
+  void PostClose();
+  // Queues one tick of every running timer, except a timer whose previous
+  // tick is still waiting (platform/core/waiting_ticks.h), as on a real
+  // display. Returns how many ticks were queued.
+  int FireTimers();
+  std::size_t PendingEvents() const { return queue_.size(); }
+  std::vector<RunningTimer> RunningTimers() const;
+
+  // The fixed clock; midnight (00:00:00.000) until set.
+  void SetTime(SystemTime time) { now_ = time; }
+
+  // The pointer: reads take the queued positions first, one each, then the
+  // steady position ((0, 0) until set). A scripted failure comes before
+  // either and makes the next `count` reads (or every read, for
+  // UntilCleared) raise PlatformError(code, text).
+  void SetCursorPos(Point screen) { cursor_ = screen; }
+  void QueueCursorPos(Point screen) { queuedCursor_.push_back(screen); }
+  void FailCursorReads(int code, std::string text, int count = UntilCleared);
+  void ClearCursorFailure();
+  // Every read so far, failed ones included.
+  int CursorReads() const { return cursorReads_; }
+
+  // System colours: DefaultSysColor unless set here.
+  void SetSysColor(int index, Colour rgb) { sysColors_[index] = rgb; }
+
+  // The main window, while one exists. Moving it is what a user's drag does.
+  bool HasMainWindow() const { return window_ != nullptr; }
+  void MoveMainWindow(Point outerTopLeft);
+  Rect MainWindowRect() const;
+
+  const std::string& ApplicationTitle() const { return applicationTitle_; }
+  // Every title the window was given, the caption it was created with first.
+  const std::vector<std::string>& WindowTitles() const { return windowTitles_; }
+  // One entry for every copy to the window, in order.
+  const std::vector<CopiedFrame>& Frames() const { return frames_; }
+  const std::vector<ErrorBoxRecord>& ErrorBoxes() const { return errorBoxes_; }
+
+  // Backend
+  void SetApplicationTitle(std::string_view title) override;
+  std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
+  int StartTimer(int intervalMs) override;
+  void StopTimer(int id) override;
+  // An empty queue counts as Close, so a loop driven by a test always ends.
+  // After FailWaits every wait raises PlatformError(code, text), as a lost
+  // display does.
+  Event WaitEvent() override;
+  void FailWaits(int code, std::string text);
+  std::optional<Event> PollEvent() override;
+  Point CursorPos() override;
+  SystemTime Now() override { return now_; }
+  Colour SysColor(int index) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+
+ private:
+  class Window;
+  friend class Window;
+
+  struct CursorFailure {
+    int code;
+    std::string text;
+    int readsLeft;  // UntilCleared: no limit
+  };
+
+  std::deque<Event> queue_;
+  std::map<int, int> timers_;   // id -> interval
+  WaitingTicks ticksWaiting_;  // timers with a tick in the queue
+  int nextTimerId_ = 1;
+
+  SystemTime now_{0, 0, 0, 0};
+  Point cursor_{0, 0};
+  std::deque<Point> queuedCursor_;
+  std::optional<CursorFailure> cursorFailure_;
+  std::optional<PlatformError> waitFailure_;
+  int cursorReads_ = 0;
+  std::map<int, Colour> sysColors_;
+
+  Window* window_ = nullptr;
+  std::string applicationTitle_;
+  std::vector<std::string> windowTitles_;
+  std::vector<CopiedFrame> frames_;
+  std::vector<ErrorBoxRecord> errorBoxes_;
+};
+
+// Makes a new MemoryBackend the application's backend and returns it. It
+// lives as long as the application object or any form made over it.
+MemoryBackend& UseMemoryBackend();
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <deque>
+#include <iostream>
+#include <utility>
+
+#include "platform/core/cp932.h"
+#include "platform/core/error.h"
+#include "platform/core/host_clock.h"
+#include "platform/core/tick_schedule.h"
+#include "platform/sdl/sdl_backend_state.h"
+#include "platform/sdl/sdl_check.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_pointer.h"
+
+namespace platform {
+
+namespace {
+
+MouseButton ButtonOf(std::uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::mbLeft;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::mbRight;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::mbMiddle;
+    default:
+      return MouseButton::mbOther;
+  }
+}
+
+ShiftState ShiftOf(SDL_Keymod modifiers) {
+  ShiftState shift = 0;
+  if ((modifiers & KMOD_SHIFT) != 0) shift |= ssShift;
+  if ((modifiers & KMOD_ALT) != 0) shift |= ssAlt;
+  if ((modifiers & KMOD_CTRL) != 0) shift |= ssCtrl;
+  return shift;
+}
+
+// The control characters that keys give besides text input.
+std::optional<char> ControlCharacterOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return '\r';
+    case SDLK_BACKSPACE:
+      return '\b';
+    case SDLK_TAB:
+      return '\t';
+    case SDLK_ESCAPE:
+      return '\x1B';
+    default:
+      return std::nullopt;
+  }
+}
+
+// Text input as the narrow characters a code-page-932 program receives: an
+// ASCII character is its own byte; any other is its CP932 bytes, one
+// character event each, or '?' where it has none.
+std::string NarrowCharacters(const char* utf8) {
+  const std::string_view text(utf8);
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text);
+  try {
+    return Utf8ToCp932(text);
+  } catch (const PlatformError&) {
+    return "?";
+  }
+}
+
+// Box text as SDL shows it: UTF-8, lines ended by a bare line feed.
+std::string DisplayText(std::string_view cp932) {
+  std::string utf8 = Cp932ToUtf8(cp932);
+  std::string lines;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    lines += utf8[i];
+  }
+  return lines;
+}
+
+}  // namespace
+
+void SdlBackend::State::Translate(const SDL_Event& sdl) {
+  if (sdl.type == tickEvent) {
+    if (ticks.Take(sdl.user.code)) {
+      pending.push_back(Event{.What = Event::Kind::Timer, .TimerId = sdl.user.code});
+    }
+    return;
+  }
+  switch (sdl.type) {
+    case SDL_QUIT:
+      pending.push_back(Event{.What = Event::Kind::Close});
+      break;
+    case SDL_WINDOWEVENT:
+      if (!IsMainWindow(sdl.window.windowID)) break;
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        pending.push_back(Event{.What = Event::Kind::Paint});
+      } else if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) {
+        pending.push_back(Event{.What = Event::Kind::Close});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!IsMainWindow(sdl.button.windowID)) break;
+      pending.push_back(Event{.What = Event::Kind::MouseDown,
+                              .Button = ButtonOf(sdl.button.button),
+                              .Shift = ShiftOf(SDL_GetModState()),
+                              .Position = Point{sdl.button.x, sdl.button.y}});
+      break;
+    case SDL_TEXTINPUT:
+      if (!IsMainWindow(sdl.text.windowID)) break;
+      for (const char c : NarrowCharacters(sdl.text.text)) {
+        pending.push_back(Event{.What = Event::Kind::Char, .Character = c});
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!IsMainWindow(sdl.key.windowID)) break;
+      if (const std::optional<char> c = ControlCharacterOf(sdl.key.keysym.sym)) {
+        pending.push_back(Event{.What = Event::Kind::Char, .Character = *c});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+// Whole milliseconds from `now` to `due`, rounded up so that a wait of that
+// long ends at or after `due`; SDL waits in milliseconds.
+int MillisecondsUntil(TickClock::time_point due, TickClock::time_point now) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlBackendOptions options)
+    : state_(std::make_unique<State>(options.AllowHeadless)) {
+  SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend() = default;
+
+const std::string& SdlBackend::VideoDriver() const { return state_->video->Driver(); }
+
+void SdlBackend::SetApplicationTitle(std::string_view title) {
+  SDL_SetHint(SDL_HINT_APP_NAME, Cp932ToUtf8(title).c_str());
+}
+
+std::unique_ptr<NativeWindow> SdlBackend::CreateMainWindow(const WindowDescription& description) {
+  return std::make_unique<SdlWindow>(state_->video, description, description.Color);
+}
+
+int SdlBackend::StartTimer(int intervalMs) {
+  return state_->ticks.Start(std::chrono::milliseconds(intervalMs), TickClock::now());
+}
+
+void SdlBackend::StopTimer(int id) { state_->ticks.Stop(id); }
+
+Event SdlBackend::WaitEvent() {
+  while (true) {
+    if (std::optional<Event> event = state_->TakePending()) return *event;
+    const TickClock::time_point now = TickClock::now();
+    state_->ticks.PostDue(now);
+    SDL_Event sdl;
+    const std::optional<TickClock::time_point> due = state_->ticks.NextDue();
+    if (!due) {
+      if (SDL_WaitEvent(&sdl) == 0) ThrowSdlError("SDL_WaitEvent");
+      state_->Translate(sdl);
+      continue;
+    }
+    // The wait ends with an event or at the next due time, whichever comes
+    // first; both go round again, to post what has fallen due meanwhile.
+    // PostDue has moved every due time past `now`, so the wait is 1 ms at least.
+    if (SDL_WaitEventTimeout(&sdl, MillisecondsUntil(*due, now)) == 1) state_->Translate(sdl);
+  }
+}
+
+std::optional<Event> SdlBackend::PollEvent() {
+  state_->ticks.PostDue(TickClock::now());
+  while (true) {
+    if (std::optional<Event> event = state_->TakePending()) return event;
+    SDL_Event sdl;
+    if (SDL_PollEvent(&sdl) == 0) return std::nullopt;
+    state_->Translate(sdl);
+  }
+}
+
+Point SdlBackend::CursorPos() {
+  if (state_->video->mainWindow == nullptr) {
+    throw PlatformError(ErrorNotReady, "There is no window to read the pointer through");
+  }
+  return QueryX11Pointer(state_->video->mainWindow->Get());
+}
+
+SystemTime SdlBackend::Now() { return HostUtcTimeOfDay(); }
+
+Colour SdlBackend::SysColor(int index) { return DefaultSysColor(index); }
+
+void SdlBackend::ShowErrorBox(std::string_view title, std::string_view text) {
+  const std::string shownTitle = DisplayText(title);
+  const std::string shownText = DisplayText(text);
+  // The box blocks until it is closed; meanwhile nothing is posted, and the
+  // loop then posts one tick of each timer whose due time has passed.
+  if (!state_->video->Headless()) {
+    SDL_Window* parent =
+        state_->video->mainWindow != nullptr ? state_->video->mainWindow->Get() : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownTitle.c_str(), shownText.c_str(),
+                                 parent) == 0) {
+      return;
+    }
+  }
+  std::cerr << shownTitle << ": " << shownText << std::endl;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/sdl/testing/sdl_probe.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/sdl/sdl_backend_state.h"
+
+namespace platform {
+
+struct SdlBackendProbe {
+  static const SdlBackend::State& StateOf(const SdlBackend& backend) { return *backend.state_; }
+};
+
+namespace sdl_test {
+
+std::vector<std::uint8_t> CaptureClient(const SdlBackend& backend) {
+  const SdlWindow& window = SdlBackendProbe::StateOf(backend).MainWindow();
+  SDL_Surface* shown = check(SDL_GetWindowSurface(window.Get()), "SDL_GetWindowSurface");
+  const int width = std::min(shown->w, window.ClientWidth());
+  const int height = std::min(shown->h, window.ClientHeight());
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height) * 4);
+  check(SDL_ConvertPixels(width, height, shown->format->format, shown->pixels, shown->pitch,
+                          SDL_PIXELFORMAT_XRGB8888, pixels.data(), width * 4),
+        "SDL_ConvertPixels");
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+  return pixels;
+}
+
+int WaitingTicks(const SdlBackend& backend) {
+  return SdlBackendProbe::StateOf(backend).ticks.Waiting(TickClock::now());
+}
+
+}  // namespace sdl_test
+}  // namespace platform

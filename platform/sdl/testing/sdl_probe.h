@@ -1,0 +1,22 @@
+#pragma once
+// Test support for the SDL backend: what its main window shows, and how many
+// ticks wait. Part of platform_sdl_testing, which the program does not link.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform::sdl_test {
+
+// What the backend's main window shows: its surface read back as B, G, R, X
+// bytes (X = 0), rows of 4 * client width. Raises
+// PlatformError(ErrorNotReady) without a main window.
+std::vector<std::uint8_t> CaptureClient(const SdlBackend& backend);
+
+// The timers with a tick waiting right now: in SDL's queue and not yet
+// delivered, or due and not yet posted because the loop is held up (by a
+// handler or an error box). At most one per timer.
+int WaitingTicks(const SdlBackend& backend);
+
+}  // namespace platform::sdl_test

@@ -1,0 +1,77 @@
+#pragma once
+// The backend that shows a real window on Windows, written directly on USER
+// and GDI. Nothing here names a Windows type, so the program constructs it
+// without seeing <windows.h> (platform/core/native_backend.h picks it on
+// Windows).
+//
+// How it meets the seam:
+// - The main window is a top-level window whose outer top-left is the
+//   description's Left and Top and whose client area has exactly its
+//   ClientWidth x ClientHeight (AdjustWindowRectEx); bsDialog is a fixed
+//   dialog frame with a title bar and a close box (WS_CAPTION |
+//   WS_SYSMENU, WS_EX_DLGMODALFRAME). No style can be resized. The program
+//   declares no display-density awareness, so on a display denser than 96
+//   pixels per inch Windows scales the whole window.
+// - Titles are the program's code-page-932 bytes converted with Windows' own
+//   code page 932 and set as UTF-16 (SetWindowTextW), so the Japanese text
+//   reads right on a system of any ANSI code page.
+// - The client area's picture is a 32-bit top-down DIB section, filled with
+//   the background colour at first. A copy to the client converts the
+//   source pixels into it and BitBlts the part it changed to the window
+//   (SRCCOPY); WM_PAINT BitBlts the invalid part from it between BeginPaint
+//   and EndPaint and then queues a Paint event.
+// - Timers are SetTimer timers of a hidden message-only window, the
+//   application's own, which also carries the application title. Windows
+//   makes a WM_TIMER only when nothing else waits and never more than one
+//   per timer, and the event queue keeps at most one tick of a timer.
+// - Button presses of every button (left, right, middle, X), characters
+//   (WM_CHAR, turned into code-page-932 bytes; one '?' for a character that
+//   code page lacks) and the close box become events; the window procedure
+//   queues them, and WaitEvent and PollEvent hand them out after
+//   GetMessage or PeekMessage and DispatchMessage. A modal loop (an error
+//   box, or Windows' own while the user drags the window) still repaints
+//   the window from its picture, but the program's handlers run only after
+//   it ends.
+// - The pointer is GetCursorPos; its failure is PlatformError with the code
+//   of GetLastError and Windows' text for it. Error boxes are MessageBoxW
+//   with a stop icon and an OK button, owned by the main window.
+//
+// Everything runs on the thread that made the backend.
+
+#include <memory>
+
+#include "platform/core/backend.h"
+
+namespace platform {
+
+struct Win32State;
+
+class Win32Backend final : public Backend {
+ public:
+  // Registers the window classes and makes the application's window; raises
+  // PlatformError when Windows refuses.
+  Win32Backend();
+  ~Win32Backend() override;
+  Win32Backend(const Win32Backend&) = delete;
+  Win32Backend& operator=(const Win32Backend&) = delete;
+
+  void SetApplicationTitle(std::string_view title) override;
+  // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window
+  // (under Wine: when there is no display).
+  std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
+  int StartTimer(int intervalMs) override;
+  void StopTimer(int id) override;
+  Event WaitEvent() override;
+  std::optional<Event> PollEvent() override;
+  Point CursorPos() override;
+  SystemTime Now() override;
+  Colour SysColor(int index) override;
+  void ShowErrorBox(std::string_view title, std::string_view text) override;
+
+ private:
+  // The tests' probes (platform/win32/testing) read the windows through it.
+  friend struct Win32Probe;
+  std::shared_ptr<Win32State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/Unit1.h"
+#include "platform/core/error.h"
+#include "platform/memory/memory_backend.h"
+
+namespace {
+
+class RunProgramTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Form1.reset();
+    BackBuffer.reset();
+  }
+  std::ostringstream errors;
+};
+
+TEST_F(RunProgramTest, ReturnsZeroWhenTheWindowCloses) {
+  const int status = RunProgram([] { return std::make_unique<platform::MemoryBackend>(); }, errors);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
+}
+
+// The loop itself fails, outside every handler: one line and status 1,
+// never std::terminate.
+TEST_F(RunProgramTest, AFailingMessageLoopEndsWithOneLineAndStatusOne) {
+  const int status = RunProgram(
+      [] {
+        auto backend = std::make_unique<platform::MemoryBackend>();
+        backend->FailWaits(platform::ErrorGenFailure, "The event wait failed\r\nfor good");
+        return backend;
+      },
+      errors);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(errors.str(), "kibra: The event wait failed  for good\n");
+}
+
+TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<platform::Backend>()> make;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no display",
+       []() -> std::unique_ptr<platform::Backend> {
+         throw platform::PlatformError(platform::ErrorNotSupported, "cannot open the display");
+       },
+       "kibra: cannot open the display\n"},
+      {"not a platform error",
+       []() -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
+       "kibra: out of luck\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    EXPECT_EQ(RunProgram(c.make, out), 1);
+    EXPECT_EQ(out.str(), c.expected);
+  }
+}
+
+}  // namespace

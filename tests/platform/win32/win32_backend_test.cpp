@@ -1,0 +1,246 @@
+// The Win32 backend with real windows, timers and message boxes, on a
+// desktop of the tests' own that no one sees: no display is needed, under
+// Wine neither.
+
+#include "platform/win32/win32_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/host_clock.h"
+#include "platform/core/services.h"
+#include "platform/memory/memory_backend.h"
+#include "platform/win32/testing/error_box_closer.h"
+#include "platform/win32/testing/invisible_desktop.h"
+#include "platform/win32/testing/win32_probes.h"
+#include "platform/win32/win32_error.h"
+#include "tests/support/backend_test_support.h"
+
+namespace platform {
+namespace {
+
+class InvisibleDesktop : public ::testing::Environment {
+ public:
+  void SetUp() override { win32_test::MoveToInvisibleDesktop(); }
+};
+[[maybe_unused]] const auto* const invisibleDesktop =
+    ::testing::AddGlobalTestEnvironment(new InvisibleDesktop);
+
+
+// Hands out everything already made, so that what a test posts next comes
+// first: the repaint of a new window, for one.
+void DrainEvents(Backend& backend) {
+  while (backend.PollEvent()) {
+  }
+}
+
+TEST(Win32Backend, OpensTheWindowWhereAndAsLargeAsDescribedWithAFixedDialogFrame) {
+  Win32Backend backend;
+  std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const Rect outer = window->OuterRect();
+  const Rect client = win32_test::ClientRectOnScreen(backend);
+  EXPECT_EQ(outer.Left, 209);
+  EXPECT_EQ(outer.Top, 113);
+  EXPECT_EQ(client.Right - client.Left, 540);
+  EXPECT_EQ(client.Bottom - client.Top, 400);
+  // A dialog frame is as thick left, right and below; the title bar is above.
+  const std::int32_t border = client.Left - outer.Left;
+  EXPECT_GT(border, 0);
+  EXPECT_EQ(outer.Right - client.Right, border);
+  EXPECT_EQ(outer.Bottom - client.Bottom, border);
+  EXPECT_GT(client.Top - outer.Top, border);
+
+  EXPECT_EQ(win32_test::ShownTitle(backend), L"\u30B9\u30B3\u30A2");
+  EXPECT_EQ(win32_test::CaptureClient(backend), std::vector<std::uint8_t>(540 * 400 * 4, 0));
+  window.reset();
+  EXPECT_THROW(win32_test::CaptureClient(backend), PlatformError);
+}
+
+TEST(Win32Backend, CopiesFramesIntoThePictureAndRepaintsFromIt) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window);
+  EXPECT_TRUE(win32_test::CaptureClient(backend) == expected)
+      << "the window does not hold the frame";
+
+  // Two exposures before the loop runs are one repaint.
+  DrainEvents(backend);
+  win32_test::InvalidateClient(backend);
+  win32_test::InvalidateClient(backend);
+  EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Paint);
+  EXPECT_FALSE(backend.PollEvent().has_value());
+  EXPECT_TRUE(win32_test::CaptureClient(backend) == expected) << "a repaint changed the picture";
+}
+
+TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
+  struct Case {
+    const char* what;
+    std::string cp932;
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {"the tick's caption",
+       "[Vornet] ver 1.1     [\x83\x58\x83\x52\x83\x41:1234p]        "
+       "\x83\x76\x83\x8C\x83\x43\x8E\x9E\x8A\xD4\x81\x46" "56:7\x8E\x9E\x8A\xD4",
+       L"[Vornet] ver 1.1     [\u30B9\u30B3\u30A2:1234p]        "
+       L"\u30D7\u30EC\u30A4\u6642\u9593\uFF1A56:7\u6642\u9593"},
+      {"wave dash as code page 932 reads it", "\x81\x60", L"\uFF5E"},
+      {"NEC circled digit one", "\x87\x40", L"\u2460"},
+      {"a byte that starts no character", "a\xA0z", L"a\uFFFDz"},
+      {"the first title", "Form1", L"Form1"},
+  };
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->SetTitle(c.cp932);
+    EXPECT_EQ(win32_test::ShownTitle(backend), c.shown);
+  }
+  backend.SetApplicationTitle("[Kibra]");
+  EXPECT_EQ(win32_test::ApplicationWindowTitle(backend), L"[Kibra]");
+}
+
+TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvents) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  DrainEvents(backend);
+
+  struct Press {
+    MouseButton button;
+    Point at;
+    ShiftState shift;
+  };
+  const Press presses[] = {
+      {MouseButton::mbLeft, {0, 0}, 0},
+      {MouseButton::mbRight, {539, 399}, ssShift},
+      {MouseButton::mbMiddle, {17, 300}, ssCtrl},
+      {MouseButton::mbOther, {270, 5}, ssShift | ssCtrl},
+  };
+  for (const Press& press : presses) {
+    SCOPED_TRACE("button " + std::to_string(static_cast<int>(press.button)));
+    win32_test::PostButtonDown(backend, press.button, press.at, press.shift);
+    const Event event = backend.WaitEvent();
+    EXPECT_EQ(event.What, Event::Kind::MouseDown);
+    EXPECT_EQ(event.Button, press.button);
+    EXPECT_EQ(event.Position, press.at);
+    EXPECT_EQ(event.Shift, press.shift);
+  }
+
+  struct Typed {
+    const char* what;
+    std::wstring units;
+    std::string narrow;
+  };
+  const Typed typed[] = {
+      {"space", L" ", " "},
+      {"a katakana letter, as its two code-page-932 bytes", L"\u30B9", "\x83\x58"},
+      {"a half-width katakana letter, one byte", L"\uFF71", "\xB1"},
+      {"a letter code page 932 lacks", L"\u00E9", "?"},
+      {"a character beyond the basic plane, in two halves", L"\xD83D\xDE00", "?"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.what);
+    for (const wchar_t unit : t.units) win32_test::PostCharacter(backend, unit);
+    for (const char expected : t.narrow) {
+      const Event event = backend.WaitEvent();
+      EXPECT_EQ(event.What, Event::Kind::Char);
+      EXPECT_EQ(event.Character, expected);
+    }
+  }
+  EXPECT_FALSE(backend.PollEvent().has_value());
+
+  win32_test::PostCloseRequest(backend);
+  EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Close);
+}
+
+TEST(Win32Backend, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const int id = backend.StartTimer(10);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, id);
+  const int other = backend.StartTimer(10);
+  EXPECT_NE(other, id);
+  backend.StopTimer(id);
+  // Ticks of the other timer keep coming, and none of the stopped one.
+  for (int tick = 0; tick < 3; ++tick) {
+    EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, other);
+  }
+}
+
+TEST(Win32Backend, ClockIsUtcAndColoursAreTheSystems) {
+  Win32Backend backend;
+  const auto millisecondsOf = [](SystemTime t) {
+    return ((t.Hour * 60 + t.Minute) * 60 + t.Second) * 1000 + t.Milliseconds;
+  };
+  const int day = 24 * 60 * 60 * 1000;
+  const int apart = (millisecondsOf(HostUtcTimeOfDay()) - millisecondsOf(backend.Now()) + day) % day;
+  EXPECT_TRUE(apart < 5000 || apart > day - 5000) << apart << " ms from the host's UTC clock";
+  for (int index = 0; index <= 30; ++index) {
+    EXPECT_EQ(backend.SysColor(index) & 0xFF000000, 0) << "system colour " << index;
+  }
+  EXPECT_NE(backend.SysColor(COLOR_WINDOWTEXT), backend.SysColor(COLOR_WINDOW))
+      << "window text would not show on a window";
+}
+
+TEST(Win32SystemErrors, ReadAsWindowsTextWithoutItsLineEnd) {
+  const std::string denied = SystemErrorText(5);
+  const std::string invalid = SystemErrorText(87);
+  for (const std::string& text : {denied, invalid}) {
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    EXPECT_NE(text.back(), ' ');
+  }
+  EXPECT_NE(denied, invalid);
+  EXPECT_EQ(SystemErrorText(0x2FFFFFFF), "Unknown error 805306367");
+}
+
+// The whole loop: creation, ticks through the message loop, an error box
+// that is read back and closed through its OK button, and the close box.
+class CountingForm : public Form {
+ public:
+  CountingForm() : Form(MainWindowDescription()), Timer1(*this) {
+    Timer1.SetInterval(10);
+    OnCreate = [this] { created = true; };
+    Timer1.OnTimer = [this] {
+      ++ticks;
+      if (ticks == 1) throw PlatformError(5, "Access is denied");
+      if (ticks == 3) {
+        win32_test::PostCloseRequest(static_cast<Win32Backend&>(Application().GetBackend()));
+      }
+    };
+  }
+  TTimer Timer1;
+  bool created = false;
+  int ticks = 0;
+};
+
+TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
+  const win32_test::ErrorBoxCloser errorBoxes;
+  Application().Initialize(std::make_unique<Win32Backend>());
+  Application().SetTitle("[Kibra]");
+  std::unique_ptr<CountingForm> form;
+  Application().CreateForm(form);
+  Application().Run();
+  EXPECT_TRUE(form->created);
+  EXPECT_EQ(form->ticks, 3);
+  ASSERT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
+  const win32_test::ShownErrorBox& box = errorBoxes.ClosedErrorBoxes().front();
+  EXPECT_EQ(box.Title, L"[Kibra]");
+  EXPECT_EQ(box.Text, L"System Error.  Code: 5.\r\nAccess is denied.");
+  EXPECT_TRUE(box.StopIcon);
+  EXPECT_EQ(box.VisibleButtons, 1);
+  EXPECT_TRUE(box.HasOkButton);
+  form.reset();
+  UseMemoryBackend();  // the application lets go of the backend
+}
+
+}  // namespace
+}  // namespace platform

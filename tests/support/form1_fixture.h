@@ -1,0 +1,137 @@
+#pragma once
+// The real TForm1 over the in-memory platform, and a model of what its ticks
+// should do: the plain reference step from a copy of the grids, with the
+// pointer's cell painted first, and the back buffer each step should leave.
+//
+// BackBuffer is the whole outer window, 546 x 430 pixels with the in-memory
+// frame; every cell's 2 x 2 square (542 x 402 pixels in all) lies on it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "app/caption.h"
+#include "life/grid.h"
+#include "life/random.h"
+#include "platform/core/application.h"
+#include "platform/memory/memory_backend.h"
+#include "tests/reference/reference_step.h"
+#include "tests/support/grid_text.h"
+
+namespace form1_test {
+
+inline constexpr std::int32_t WindowLeft = 209;
+inline constexpr std::int32_t WindowTop = 113;
+inline constexpr std::int32_t BackBufferWidth = 546;
+inline constexpr std::int32_t BackBufferHeight = 430;
+
+// The screen position that maps to cell (col, row) for the window at its
+// start position.
+inline platform::Point ScreenPointOfCell(int col, int row) {
+  return {WindowLeft + 4 + 2 * col, WindowTop + 24 + 2 * row};
+}
+
+class Form1OverMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form1.reset();
+    BackBuffer.reset();
+    Generation = 0;
+    SkipTick = false;
+    ClearGrids();
+    RandomState = 0;
+    backend = &platform::UseMemoryBackend();
+    backend->SetTime({3, 25, 45, 678});
+    backend->SetCursorPos({0, 0});  // maps to a negative column: paints nothing
+    platform::Application().SetTitle("[Kibra]");
+    platform::Application().CreateForm(Form1);
+  }
+  void TearDown() override {
+    Form1.reset();
+    BackBuffer.reset();
+  }
+
+  // One tick of Timer1, which must not have one waiting already.
+  void Tick() {
+    ASSERT_EQ(backend->FireTimers(), 1);
+    platform::Application().ProcessMessages();
+  }
+  void Post(char key) {
+    backend->PostChar(key);
+    platform::Application().ProcessMessages();
+  }
+  void Click() {
+    backend->PostMouseDown({17, 23});
+    platform::Application().ProcessMessages();
+  }
+  void Paint() {
+    backend->PostPaint();
+    platform::Application().ProcessMessages();
+  }
+
+  std::vector<std::uint8_t> BackBufferBytes() const {
+    const platform::BitmapHandle handle = BackBuffer->Handle();
+    if (handle.Pixels == nullptr) return {};
+    return {handle.Pixels, handle.Pixels + static_cast<std::size_t>(handle.Stride) * handle.Height};
+  }
+
+  platform::MemoryBackend* backend = nullptr;
+};
+
+// The reference step run beside the program from the same grids.
+class ReferenceTicks {
+ public:
+  // Starts from the program's grids as they are now.
+  ReferenceTicks() : grids_(std::make_unique<Grids>()) {
+    std::memcpy(grids_->cells, Cells, sizeof(CellGrid));
+    std::memcpy(grids_->next, NextCells, sizeof(CellGrid));
+  }
+
+  // A tick that generates: the painted cell, if any, set live first; returns
+  // the live count. Frame() then holds the back buffer the tick should draw.
+  std::int32_t Step(std::optional<std::pair<int, int>> painted = std::nullopt) {
+    Paint(painted);
+    ReferenceCountPass(grids_->cells, grids_->next);
+    frame_.assign(std::size_t{BackBufferWidth} * BackBufferHeight * 4, 0);
+    return ReferenceDrawAndCommitPass(grids_->cells, grids_->next, [&](int c, int r, std::uint8_t n) {
+      const auto alpha = static_cast<std::uint8_t>(n * 200u);
+      const auto onBlack = static_cast<std::uint8_t>((255u * alpha) >> 8);
+      for (int y = 2 * r; y < 2 * r + 2; ++y) {
+        for (int x = 2 * c; x < 2 * c + 2; ++x) {
+          std::uint8_t* pixel = &frame_[(static_cast<std::size_t>(y) * BackBufferWidth + x) * 4];
+          pixel[0] = onBlack;  // blue
+          pixel[1] = onBlack;  // green
+        }
+      }
+    });
+  }
+  // A tick held back by the space key: only the painting.
+  void Paint(std::optional<std::pair<int, int>> painted) {
+    if (painted) grids_->cells[painted->first][painted->second].Alive = 1;
+  }
+
+  bool CellsMatch() const { return std::memcmp(grids_->cells, Cells, sizeof(CellGrid)) == 0; }
+  bool NextAliveMatches() const {
+    for (int c = 0; c <= MaxCol; ++c)
+      for (int r = 0; r <= MaxRow; ++r)
+        if (grids_->next[c][r].Alive != NextCells[c][r].Alive) return false;
+    return true;
+  }
+  const std::vector<std::uint8_t>& Frame() const { return frame_; }
+
+ private:
+  struct Grids {
+    CellGrid cells;
+    CellGrid next;
+  };
+  std::unique_ptr<Grids> grids_;
+  std::vector<std::uint8_t> frame_;
+};
+
+}  // namespace form1_test

@@ -1,0 +1,214 @@
+#include "tests/support/virtual_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kDisplayAttempts = 12;
+constexpr auto kServerStartTimeout = 10s;
+constexpr auto kPollInterval = 20ms;
+
+// Xlib reports protocol errors (a window that has just gone, say) through a
+// process-wide callback whose default ends the process; the test wants them
+// as a failed read instead.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A display number is taken while its lock file or socket is there.
+bool DisplayLooksFree(int number) {
+  return !Exists("/tmp/.X" + std::to_string(number) + "-lock") &&
+         !Exists("/tmp/.X11-unix/X" + std::to_string(number));
+}
+
+struct XFreeDeleter {
+  void operator()(void* p) const {
+    if (p != nullptr) XFree(p);
+  }
+};
+
+// The property's raw items, or nothing when it is absent or of another type.
+std::optional<std::vector<unsigned char>> ReadProperty(Display* display, Window window,
+                                                       Atom property, Atom type, int* format_out) {
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long items = 0, bytes_after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual_type,
+                         &actual_format, &items, &bytes_after, &data) != Success) {
+    return std::nullopt;
+  }
+  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+  if (actual_type != type || data == nullptr) return std::nullopt;
+  // Xlib hands 32-bit items as longs.
+  const std::size_t item_size = actual_format == 32 ? sizeof(long) : actual_format / 8;
+  *format_out = actual_format;
+  return std::vector<unsigned char>(data, data + items * item_size);
+}
+
+struct ImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+}  // namespace
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why) {
+  const std::optional<std::string> xvfb = FindInPath("Xvfb");
+  if (!xvfb) {
+    why = "Xvfb was not found in PATH";
+    return nullptr;
+  }
+  XSetErrorHandler(IgnoreXError);
+  why = "Xvfb did not start on any of " + std::to_string(kDisplayAttempts) + " display numbers";
+  const int first = 100 + static_cast<int>(getpid() % 400);
+  for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
+    const int number = first + attempt * 37;
+    if (!DisplayLooksFree(number)) continue;
+    const std::string name = ":" + std::to_string(number);
+    std::optional<ChildProcess> server = ChildProcess::Start(
+        {*xvfb, name, "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
+        CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM);
+    if (!server) continue;
+    // SIGTERM lets the server remove its lock file and socket.
+    server->set_stop_signal(SIGTERM, 3s);
+    const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
+    while (server->Running() && std::chrono::steady_clock::now() < deadline) {
+      if (Display* display = XOpenDisplay(name.c_str())) {
+        return std::unique_ptr<VirtualDisplay>(
+            new VirtualDisplay(name, std::move(*server), display));
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    why += "; on " + name + ": " + server->Output();
+  }
+  return nullptr;
+}
+
+VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* display)
+    : name_(std::move(name)), server_(std::move(server)), display_(display) {}
+
+VirtualDisplay::~VirtualDisplay() = default;
+
+void VirtualDisplay::EndServer() {
+  // Our own connection goes first: Xlib would end this process when it
+  // found the server gone.
+  display_.reset();
+  server_.Stop();
+}
+
+Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+  Display* display = connection();
+  const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      std::unique_ptr<Window, XFreeDeleter> owned(children);
+      for (unsigned int i = 0; i < count; ++i) {
+        int format = 0;
+        const auto value = ReadProperty(display, children[i], wm_pid, XA_CARDINAL, &format);
+        if (!value || format != 32 || value->size() < sizeof(long)) continue;
+        long window_pid = 0;
+        std::memcpy(&window_pid, value->data(), sizeof window_pid);
+        XWindowAttributes attributes;
+        if (window_pid == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          return children[i];
+        }
+      }
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return 0;
+}
+
+std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
+  Display* display = connection();
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<std::string> VirtualDisplay::Title(Window window) {
+  Display* display = connection();
+  int format = 0;
+  const auto value = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                  XInternAtom(display, "UTF8_STRING", False), &format);
+  if (!value || format != 8) return std::nullopt;
+  return std::string(value->begin(), value->end());
+}
+
+void VirtualDisplay::MovePointer(int x, int y) {
+  XTestFakeMotionEvent(connection(), -1, x, y, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::Focus(Window window) {
+  XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::KeyDown(unsigned long keysym) {
+  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), True, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::KeyUp(unsigned long keysym) {
+  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), False, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::RequestClose(Window window) {
+  Display* display = connection();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int height) {
+  XImage* raw = XGetImage(connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (raw == nullptr) return std::nullopt;
+  const std::unique_ptr<XImage, ImageDeleter> image(raw);
+  const bool eight_bit_channels =
+      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  if ((image->bits_per_pixel != 24 && image->bits_per_pixel != 32) || !eight_bit_channels) {
+    return std::nullopt;
+  }
+  BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image.get(), x, y);
+      std::uint8_t* dest = &out.bytes[(std::size_t(y) * width + x) * 4];
+      dest[0] = static_cast<std::uint8_t>(pixel);
+      dest[1] = static_cast<std::uint8_t>(pixel >> 8);
+      dest[2] = static_cast<std::uint8_t>(pixel >> 16);
+    }
+  }
+  return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,90 @@
+#pragma once
+// A private X server (Xvfb) for one test, with the test's own connection to
+// it, and what the test does through that connection: find a program's
+// window, read its rectangle and title, move the pointer, press keys,
+// close the window and grab its pixels.
+//
+// The server runs with -noreset: without it, the server resets whenever its
+// last client disconnects, and the pointer jumps back to the screen centre.
+// With no window manager, a window's outer and client rectangles coincide.
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+
+namespace e2e {
+
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Pixels as rows of blue, green, red and a fourth byte (0), top row first,
+// 4 * width bytes a row.
+struct BgrxImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bytes;
+  const std::uint8_t* Pixel(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
+};
+
+class VirtualDisplay {
+ public:
+  // Starts Xvfb (1024 x 768, 24 bits) on the first free display number of a
+  // few and connects to it. On failure returns nothing and says why in `why`.
+  static std::unique_ptr<VirtualDisplay> Start(std::string& why);
+
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  // Closes the connection, then ends the server.
+  ~VirtualDisplay();
+
+  // ":N", the value of DISPLAY for a client of this server.
+  const std::string& name() const { return name_; }
+  Display* connection() const { return display_.get(); }
+
+  // The mapped top-level window whose _NET_WM_PID is `pid`, waiting for it
+  // up to `timeout`; 0 if none appeared.
+  Window WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+  // The window's rectangle on the screen: position of its top-left corner
+  // relative to the root, and its own size; nothing if it is gone.
+  std::optional<ScreenRect> Rectangle(Window window);
+  // The title as UTF-8 (_NET_WM_NAME, UTF8_STRING); nothing if unset or gone.
+  std::optional<std::string> Title(Window window);
+
+  void MovePointer(int x, int y);
+  // Gives `window` the keyboard focus: keys reach a window only while it
+  // has it.
+  void Focus(Window window);
+  void KeyDown(unsigned long keysym);
+  void KeyUp(unsigned long keysym);
+  // Asks the window to close, as a window manager's close button does
+  // (WM_PROTOCOLS / WM_DELETE_WINDOW).
+  void RequestClose(Window window);
+
+  // Closes this connection and ends the server, as the end of a session
+  // would. Nothing else may be asked of the display afterwards.
+  void EndServer();
+
+  // The top-left width x height pixels of the window; nothing if it cannot
+  // be read (gone, unmapped, or a pixel layout other than 24/32-bit RGB).
+  std::optional<BgrxImage> Grab(Window window, int width, int height);
+
+ private:
+  struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  VirtualDisplay(std::string name, ChildProcess server, Display* display);
+
+  std::string name_;
+  ChildProcess server_;
+  std::unique_ptr<Display, DisplayCloser> display_;
+};
+
+}  // namespace e2e
