@@ -125,15 +125,25 @@ export class Chromium {
     return page;
   }
 
-  // Ends the browser (by its own process id), waits for it to go, and
+  // Ends the browser: asks it to close (it ends its own helper processes),
+  // kills it by its process id if it has not gone within five seconds, and
   // removes its profile.
   async close() {
     if (!this.exited && this.child.pid) {
       const gone = new Promise((resolve) => this.child.once('exit', resolve));
-      try { this.child.kill('SIGKILL'); } catch { /* already gone */ }
-      await Promise.race([gone, new Promise((resolve) => setTimeout(resolve, 5000).unref())]);
+      const within = (ms) => new Promise((resolve) => setTimeout(resolve, ms).unref());
+      this.send('Browser.close').catch(() => {});
+      await Promise.race([gone, within(5000)]);
+      if (!this.exited) {
+        try { this.child.kill('SIGKILL'); } catch { /* already gone */ }
+        await Promise.race([gone, within(5000)]);
+      }
     }
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (error) {
+      console.error(`could not remove Chromium's profile ${this.profile}: ${error.message}`);
+    }
   }
 }
 

@@ -29,6 +29,7 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
   document.body.insertBefore(canvas, heading ? heading.nextSibling : document.body.firstChild);
   const layout = () => {
     const ratio = window.devicePixelRatio || 1;
+    canvas.kibraRatio = ratio;
     const scale = Math.max(1, Math.floor(ratio));
     canvas.style.width = (width * scale / ratio) + 'px';
     canvas.style.height = (height * scale / ratio) + 'px';
@@ -40,6 +41,7 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
     canvas.style.marginLeft = snap(box.left + window.scrollX) + 'px';
   };
   layout();
+  canvas.kibraLayout = layout;
   const pixelOf = (e) => {
     const box = canvas.getBoundingClientRect();
     return [Math.floor((e.clientX - box.left) * width / box.width),
@@ -74,6 +76,9 @@ EM_JS(void, kibra_remove_canvas, (), {
 EM_JS(void, kibra_put_pixels, (const std::uint8_t* rgba, int x, int y, int width, int height), {
   const canvas = document.getElementById('kibra-canvas');
   if (!canvas) return;
+  // The device pixel ratio can change without a resize (a window moved to
+  // another screen): the layout follows it at the next picture.
+  if (canvas.kibraRatio !== window.devicePixelRatio) canvas.kibraLayout();
   const image = canvas.kibraContext.createImageData(width, height);
   image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   canvas.kibraContext.putImageData(image, x, y);

@@ -12,6 +12,12 @@
 //   frame-G.rgba      the canvas while generation G's title showed: 540 x 400
 //                     pixels of red, green, blue, alpha bytes, row 0 first
 // Exits 0 when everything matches, 1 otherwise, saying what differs.
+//
+//    or: web_frame_check --choose RECORD_DIR GENERATION
+// with only `started` and `titles` recorded so far, prints "x y": a canvas
+// pixel whose cell, painted from the tick after GENERATION on, shows in
+// that tick's frame (a dead cell beside live ones, near the middle), so
+// the test's pointer paints something that can be seen.
 
 #include <cstdint>
 #include <filesystem>
@@ -77,21 +83,92 @@ int DifferingPixels(const std::vector<unsigned char>& seen, const e2e::BgrxImage
   return differing;
 }
 
+std::map<std::int32_t, Title> ReadTitles(const std::filesystem::path& dir) {
+  std::map<std::int32_t, Title> titles;
+  std::ifstream in(dir / "titles");
+  std::int32_t generation = 0;
+  Title title;
+  while (in >> generation >> title.live >> title.draw) titles[generation] = title;
+  return titles;
+}
+
+// The one seed the titles' draws allow, which must be the clock's reading
+// at start-up; none, having said why, otherwise.
+std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
+                                         const std::map<std::int32_t, Title>& titles) {
+  std::uint32_t started = 0;
+  if (!(std::ifstream(dir / "started") >> started)) {
+    Fail("no start time recorded");
+    return std::nullopt;
+  }
+  if (titles.size() < 6) {
+    Fail("too few titles to recover the seed from");
+    return std::nullopt;
+  }
+  std::vector<e2e::SeenDraw> draws;
+  for (const auto& [generation, title] : titles) {
+    draws.push_back({SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+  }
+  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, MillisecondsPerDay);
+  if (seeds.size() != 1) {
+    Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
+    return std::nullopt;
+  }
+  const std::uint32_t seed = seeds.front();
+  const std::uint32_t after = (seed + MillisecondsPerDay - started) % MillisecondsPerDay;
+  std::cerr << "seed " << seed << ", " << after << " ms after the recorded start\n";
+  if (after > StartUpAllowanceMs) {
+    Fail("the seed is not the UTC time of day at start-up");
+    return std::nullopt;
+  }
+  return seed;
+}
+
+// The canvas pixel over a cell that is dead after `generation` and has live
+// neighbours, so that painting it from the next tick on changes that tick's
+// frame; searched outwards from the middle of the grid.
+int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
+  const std::optional<std::uint32_t> seed = RecoverSeed(dir, ReadTitles(dir));
+  if (!seed) return 1;
+  // The replay leaves the grid as it is after its last tick.
+  e2e::ReplayTicks(*seed, std::nullopt, {generation}, ClientWidth, ClientHeight);
+  std::vector<e2e::CellPosition> candidates;
+  for (int distance = 0; distance < MaxRow / 2; ++distance) {
+    for (int col = MaxCol / 2 - distance; col <= MaxCol / 2 + distance; ++col) {
+      for (int row = MaxRow / 2 - distance; row <= MaxRow / 2 + distance; ++row) {
+        const bool onRing = col == MaxCol / 2 - distance || col == MaxCol / 2 + distance ||
+                            row == MaxRow / 2 - distance || row == MaxRow / 2 + distance;
+        if (!onRing || IsLive(Cells[col][row])) continue;
+        int liveNeighbours = 0;
+        for (int dc = -1; dc <= 1; ++dc) {
+          for (int dr = -1; dr <= 1; ++dr) liveNeighbours += IsLive(Cells[col + dc][row + dr]) ? 1 : 0;
+        }
+        if (liveNeighbours >= 2) candidates.push_back({col, row});
+      }
+    }
+  }
+  const std::int32_t next = generation + 1;
+  const auto unpainted = e2e::ReplayTicks(*seed, std::nullopt, {next}, ClientWidth, ClientHeight);
+  for (const e2e::CellPosition& cell : candidates) {
+    const auto painted = e2e::ReplayTicks(*seed, cell, {next}, ClientWidth, ClientHeight, next);
+    if (painted.at(next).frame.bytes == unpainted.at(next).frame.bytes) continue;
+    // Pixel (2 col, 2 row) lies on cell (col, row): see MapPointerToCell.
+    std::cout << CellW * cell.col << ' ' << CellH * cell.row << '\n';
+    return 0;
+  }
+  return Fail("no dead cell near the middle would show being painted");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: web_frame_check RECORD_DIR");
+  if (argc == 4 && std::string(argv[1]) == "--choose") return ChooseCell(argv[2], std::stoi(argv[3]));
+  if (argc != 2) return Fail("usage: web_frame_check RECORD_DIR | --choose RECORD_DIR GENERATION");
   const std::filesystem::path dir = argv[1];
-
-  std::map<std::int32_t, Title> titles;
-  {
-    std::ifstream in(dir / "titles");
-    std::int32_t generation = 0;
-    Title title;
-    while (in >> generation >> title.live >> title.draw) titles[generation] = title;
-  }
-  std::uint32_t started = 0;
-  if (!(std::ifstream(dir / "started") >> started)) return Fail("no start time recorded");
+  const std::map<std::int32_t, Title> titles = ReadTitles(dir);
+  const std::optional<std::uint32_t> recovered = RecoverSeed(dir, titles);
+  if (!recovered) return 1;
+  const std::uint32_t seed = *recovered;
   std::optional<e2e::CellPosition> painted;
   std::int32_t paintedFrom = 1;
   {
@@ -115,21 +192,7 @@ int main(int argc, char** argv) {
       return Fail(name + " has " + std::to_string(frames[generation].size()) + " bytes");
     }
   }
-  if (titles.size() < 6) return Fail("too few titles to recover the seed from");
   if (frames.empty()) return Fail("no frame was recorded");
-
-  std::vector<e2e::SeenDraw> draws;
-  for (const auto& [generation, title] : titles) {
-    draws.push_back({SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
-  }
-  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, MillisecondsPerDay);
-  if (seeds.size() != 1) {
-    return Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
-  }
-  const std::uint32_t seed = seeds.front();
-  const std::uint32_t after = (seed + MillisecondsPerDay - started) % MillisecondsPerDay;
-  std::cout << "seed " << seed << ", " << after << " ms after the recorded start\n";
-  if (after > StartUpAllowanceMs) return Fail("the seed is not the UTC time of day at start-up");
 
   std::set<std::int32_t> generations;
   for (const auto& [generation, title] : titles) generations.insert(generation);

@@ -13,12 +13,14 @@
 // Exits 0 when the page is right, 1 when it is wrong, and 77 (a skip) when
 // Chromium is missing or fails to start.
 
-import { spawnSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
 import { serveFolder } from '../../scripts/static_server.mjs';
+import { decodePng } from './png.mjs';
 
 const Skip = 77;
 const [pageDir, frameCheck, outDir] = process.argv.slice(2);
@@ -33,12 +35,15 @@ const CanvasHeight = 400;
 // whose runs of spaces document.title would collapse).
 const TitlePattern =
   /^\[Vornet\] ver 1\.1 {5}\[スコア:(\d+)p\] {8}プレイ時間：(\d+):(\d+)時間$/;
-// Canvas pixels the pointer is moved to: one just above the canvas, over
-// the heading (a desktop pointer at client pixel (100, -1) would paint row
-// 0), and one over cell (50, 30).
+// The canvas pixel the pointer first goes to: just above the canvas, over
+// the heading, where a desktop pointer (at client pixel (100, -1)) would
+// paint row 0. The one it goes to next, over the canvas, web_frame_check
+// chooses: a cell whose painting shows.
 const AboveCanvas = { x: 100, y: -1 };
-const OverCanvas = { x: 100, y: 60 };
 const SpaceHoldMs = 1500;
+// Space presses further apart than this may let a tick through.
+const TickGapMs = 90;
+const run = promisify(execFile);
 
 // Installed before the page's own scripts: records every title with the
 // canvas as it is at the end of the title's task, the pointer moves and
@@ -62,8 +67,8 @@ const Recorder = `(() => {
   }, true);
   // After the page's own listener, which listens in the capture phase.
   window.addEventListener('keydown', (e) => {
-    record.keys.push({ seen: record.titles.length, key: e.key, repeat: e.repeat,
-                       prevented: e.defaultPrevented });
+    record.keys.push({ seen: record.titles.length, t: performance.now(), key: e.key,
+                       repeat: e.repeat, prevented: e.defaultPrevented });
   });
   window.addEventListener('error', (e) => record.errors.push(String(e.message)));
 })();`;
@@ -127,9 +132,15 @@ async function holdSpace(page, ms) {
   while (Date.now() < until) {
     await page('Input.dispatchKeyEvent', { type: 'keyDown', ...SpaceKey, text: ' ', autoRepeat });
     autoRepeat = true;
-    await sleep(33);
+    await sleep(20);
   }
   await page('Input.dispatchKeyEvent', { type: 'keyUp', ...SpaceKey });
+}
+
+function writeTitles(ticks, started) {
+  fs.writeFileSync(path.join(outDir, 'started'), `${started}\n`);
+  fs.writeFileSync(path.join(outDir, 'titles'),
+                   ticks.map((t) => `${t.generation} ${t.live} ${t.draw}\n`).join(''));
 }
 
 async function frameBytes(page, index) {
@@ -144,7 +155,85 @@ async function frameBytes(page, index) {
   return Buffer.from(base64, 'base64');
 }
 
-async function run(page, siteUrl, problems) {
+const LayoutOfCanvas = `(() => {
+  const canvas = document.getElementById('kibra-canvas');
+  const box = canvas.getBoundingClientRect();
+  return { width: canvas.width, height: canvas.height, left: box.left, top: box.top,
+           cssWidth: box.width, cssHeight: box.height, ratio: window.devicePixelRatio };
+})()`;
+
+const isWhole = (v) => Math.abs(v - Math.round(v)) < 1e-6;
+
+// Layout lengths come in 64ths of a CSS pixel.
+const LayoutSlack = 1 / 64;
+
+// The canvas, read back: red, green, blue, alpha bytes, rows from the top.
+async function canvasBytes(page) {
+  return Buffer.from(await evaluate(page, `(() => {
+    const c = document.getElementById('kibra-canvas');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let at = 0; at < data.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+    }
+    return btoa(text);
+  })()`), 'base64');
+}
+
+// At other device pixel ratios the canvas keeps its 540 x 400 pixels and
+// shows them at a whole-number scale on whole device pixels: what reaches
+// the screen is every canvas pixel as scale x scale device pixels of exactly
+// its colour. The ticks are stopped (virtual time paused) while the canvas
+// and the screen are read.
+async function checkPixelRatios(page) {
+  for (const ratio of [2, 1.5, 3]) {
+    await page('Emulation.setDeviceMetricsOverride',
+               { width: 800, height: 600, deviceScaleFactor: ratio, mobile: false });
+    const scale = Math.max(1, Math.floor(ratio));
+    const sized = (box) => Math.abs(box.cssWidth - CanvasWidth * scale / ratio) <= LayoutSlack &&
+                           Math.abs(box.cssHeight - CanvasHeight * scale / ratio) <= LayoutSlack;
+    let box = null;
+    for (let tries = 0; tries < 40; ++tries) {
+      await sleep(50);
+      box = await evaluate(page, LayoutOfCanvas);
+      if (box.ratio === ratio && sized(box)) break;
+    }
+    const shown = `${box.cssWidth} x ${box.cssHeight} CSS pixels at (${box.left}, ${box.top})`;
+    expect(box.width === CanvasWidth && box.height === CanvasHeight,
+           `at a ratio of ${ratio} the canvas has ${box.width} x ${box.height} pixels`);
+    expect(sized(box), `at a ratio of ${ratio} the canvas shows as ${shown}, not at a scale of ${scale}`);
+    expect(isWhole(box.left * ratio) && isWhole(box.top * ratio),
+           `at a ratio of ${ratio} the canvas lies off whole device pixels: ${shown}`);
+
+    await page('Emulation.setVirtualTimePolicy', { policy: 'pause' });
+    const canvas = await canvasBytes(page);
+    const shot = await page('Page.captureScreenshot', {
+      format: 'png',
+      clip: { x: box.left, y: box.top, width: box.cssWidth, height: box.cssHeight, scale: 1 },
+    });
+    await page('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+    const screen = decodePng(Buffer.from(shot.data, 'base64'));
+    expect(screen.width === scale * CanvasWidth && screen.height === scale * CanvasHeight,
+           `the screen shows the canvas in ${screen.width} x ${screen.height} device pixels at a ratio of ${ratio}`);
+    let differing = 0;
+    for (let y = 0; y < screen.height; ++y) {
+      for (let x = 0; x < screen.width; ++x) {
+        const s = 4 * (y * screen.width + x);
+        const c = 4 * (Math.floor(y / scale) * CanvasWidth + Math.floor(x / scale));
+        if (screen.rgba[s] !== canvas[c] || screen.rgba[s + 1] !== canvas[c + 1] ||
+            screen.rgba[s + 2] !== canvas[c + 2]) {
+          ++differing;
+        }
+      }
+    }
+    console.log(`device pixel ratio ${ratio}: ${screen.width} x ${screen.height} device pixels ` +
+                `at (${box.left * ratio}, ${box.top * ratio}), ${differing} differ from their canvas pixels`);
+    expect(differing === 0, `at a ratio of ${ratio}, ${differing} device pixels differ from the canvas`);
+  }
+  await page('Emulation.clearDeviceMetricsOverride');
+}
+
+async function runPage(page, siteUrl, problems) {
   fs.rmSync(outDir, { recursive: true, force: true });
   fs.mkdirSync(outDir, { recursive: true });
   await page('Page.enable');
@@ -177,17 +266,25 @@ async function run(page, siteUrl, problems) {
   // Just off the canvas: still nothing painted.
   await movePointer(page, layout, AboveCanvas);
   const above = await waitForGenerations(page, early.length + 8, 'with the pointer above the canvas');
-  // Over the canvas: its cell from the next tick on, and a press there.
-  await movePointer(page, layout, OverCanvas);
-  await pressPointer(page, layout, OverCanvas);
-  const over = await waitForGenerations(page, above.length + 10, 'with the pointer over the canvas');
 
-  // Space, held: no generation while it repeats; they go on after.
-  const beforeSpace = over[over.length - 1].generation;
-  await holdSpace(page, SpaceHoldMs);
+  // Space, held: no generation while it repeats, but the pointer still
+  // paints. Meanwhile the pointer goes over the canvas, to a cell that the
+  // model says will show being painted, and presses there; the generations
+  // go on when space is let go.
+  const holding = holdSpace(page, SpaceHoldMs);
+  await sleep(300);
+  const frozen = ticksOf(await titlesSeen(page));
+  const beforeSpace = frozen[frozen.length - 1].generation;
+  writeTitles(frozen, started);
+  const chosen = (await run(frameCheck, ['--choose', outDir, String(beforeSpace)])).stdout;
+  const [x, y] = chosen.trim().split(' ').map(Number);
+  const overCanvas = { x, y };
+  await movePointer(page, layout, overCanvas);
+  await pressPointer(page, layout, overCanvas);
+  await holding;
   const heldTicks = ticksOf(await titlesSeen(page));
   const afterHold = heldTicks[heldTicks.length - 1].generation;
-  const ticks = await waitForGenerations(page, heldTicks.length + 8, 'after space was let go');
+  const ticks = await waitForGenerations(page, heldTicks.length + 10, 'after space was let go');
 
   const record = await evaluate(page, '({ moves: kibraRecord.moves, keys: kibraRecord.keys, errors: kibraRecord.errors })');
   expect(record.errors.length === 0, `the page raised: ${record.errors.join('; ')}`);
@@ -209,13 +306,17 @@ async function run(page, siteUrl, problems) {
   expect(spaces.length > 10 && spaces.some((k) => k.repeat),
          `the page saw ${spaces.length} space presses, auto-repeat among them: ${spaces.some((k) => k.repeat)}`);
   expect(spaces.every((k) => k.prevented), 'space was let through to scroll the page');
+  // Each press holds back the next tick; only a gap between presses longer
+  // than a tick can let one through.
+  let allowed = 0;
+  for (let i = 1; i < spaces.length; ++i) allowed += Math.floor((spaces[i].t - spaces[i - 1].t) / TickGapMs);
   const heldBack = afterHold - beforeSpace;
-  console.log(`space held ${SpaceHoldMs} ms: ${heldBack} generations, then ` +
+  console.log(`space held ${SpaceHoldMs} ms (${spaces.length} presses): ${heldBack} generations, then ` +
               `${ticks[ticks.length - 1].generation - afterHold} in the next ${ticks.length - heldTicks.length} ticks`);
-  // The tick already under way when space came down may still pass.
-  expect(heldBack <= 1, `${heldBack} generations passed while space was held`);
+  expect(heldBack <= allowed, `${heldBack} generations passed while space was held`);
+  expect(ticks[ticks.length - 1].generation - afterHold >= 8, 'the generations did not go on after space');
 
-  const overAt = viewportOf(layout, OverCanvas);
+  const overAt = viewportOf(layout, overCanvas);
   const moveOver = record.moves.find((m) => m.x === overAt.x && m.y === overAt.y);
   expect(moveOver, 'the page saw no pointer move over the canvas');
   // The first tick after the move paints: the generation after the last
@@ -225,8 +326,8 @@ async function run(page, siteUrl, problems) {
 
   // The frames to compare: before any pointer, with the pointer above the
   // canvas, the first painted, later painted ones, after space.
-  const wanted = new Set([lastUnpainted, above[above.length - 1].generation, paintedFrom,
-                          paintedFrom + 5, beforeSpace, afterHold,
+  const wanted = new Set([lastUnpainted, above[above.length - 1].generation, beforeSpace,
+                          paintedFrom, paintedFrom + 1, paintedFrom + 5,
                           ticks[ticks.length - 1].generation]);
   const all = await titlesSeen(page);
   for (let index = 1; index < all.length; ++index) {
@@ -234,18 +335,21 @@ async function run(page, siteUrl, problems) {
     if (!wanted.has(generation)) continue;
     fs.writeFileSync(path.join(outDir, `frame-${generation}.rgba`), await frameBytes(page, index));
   }
-  fs.writeFileSync(path.join(outDir, 'started'), `${started}\n`);
-  fs.writeFileSync(path.join(outDir, 'titles'),
-                   ticks.map((t) => `${t.generation} ${t.live} ${t.draw}\n`).join(''));
-  fs.writeFileSync(path.join(outDir, 'pointer'), `${OverCanvas.x} ${OverCanvas.y} ${paintedFrom}\n`);
+  writeTitles(ticks, started);
+  fs.writeFileSync(path.join(outDir, 'pointer'), `${overCanvas.x} ${overCanvas.y} ${paintedFrom}\n`);
   const shot = await page('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(path.join(outDir, 'page.png'), Buffer.from(shot.data, 'base64'));
 
-  const check = spawnSync(frameCheck, [outDir], { encoding: 'utf8' });
-  process.stdout.write(check.stdout || '');
-  process.stderr.write(check.stderr || '');
-  if (check.error) throw new Error(`cannot run ${frameCheck}: ${check.error.message}`);
-  expect(check.status === 0, 'the frames differ from the model');
+  await checkPixelRatios(page);
+
+  try {
+    const { stdout, stderr } = await run(frameCheck, [outDir]);
+    process.stdout.write(stderr + stdout);
+  } catch (error) {
+    if (error.code === 'ENOENT') throw new Error(`cannot run ${frameCheck}`);
+    process.stdout.write((error.stderr || '') + (error.stdout || ''));
+    throw new PageWrong('what the page showed differs from the model');
+  }
 }
 
 async function main() {
@@ -277,7 +381,7 @@ async function main() {
   try {
     console.log(`Chromium ${browser.version.product}`);
     const page = await browser.openPage();
-    await run(page, site.url, problems);
+    await runPage(page, site.url, problems);
     console.log('the page is right');
     return 0;
   } catch (error) {
