@@ -74,7 +74,12 @@ export class Chromium {
     const timeout = new Promise((_, reject) => setTimeout(
       () => reject(new ChromiumUnavailable(`${executable} did not answer within ${StartTimeoutMs / 1000} s`)),
       StartTimeoutMs).unref());
-    this.version = await Promise.race([this.send('Browser.getVersion'), failed, timeout]);
+    try {
+      this.version = await Promise.race([this.send('Browser.getVersion'), failed, timeout]);
+    } catch (error) {
+      if (error instanceof ChromiumUnavailable) throw error;
+      throw new ChromiumUnavailable(`${executable} failed before it answered: ${error.message}`);
+    }
   }
 
   receive(message) {
