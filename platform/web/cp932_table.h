@@ -3,9 +3,9 @@
 // platform whose C library has no CP932 converter (the web page's). The
 // table holds the characters the program's own texts use; ASCII passes as
 // it is. Any other character reads as U+FFFD (a double-byte one as one
-// U+FFFD, a lone byte likewise) and writes as '?', as with the desktop
-// converters. Knows no platform: the native tests hold it against the
-// desktop converter byte for byte.
+// U+FFFD, a lone byte likewise) and writes as '?', as the desktop
+// converters write what code page 932 lacks. Knows no platform: the
+// desktop's tests hold it against the desktop converter byte for byte.
 
 #include <cstdint>
 #include <span>

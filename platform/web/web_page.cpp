@@ -2,6 +2,7 @@
 
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
