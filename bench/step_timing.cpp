@@ -35,7 +35,7 @@ void Prepare(bool ash) {
 
 // Nanoseconds per generation, the median of the rounds.
 double TimeSteps(double roundMs) {
-  static TGrid start;
+  static CellGrid start;
   std::memcpy(start, Cells, sizeof(Cells));
   std::vector<double> perStep;
   volatile std::int32_t sink = 0;
