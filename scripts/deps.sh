@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libx11-xcb-dev libxext-dev libxtst-dev
+  libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libxext-dev libxtst-dev
   xvfb xdotool x11-utils imagemagick xfonts-base
   desktop-file-utils appstream dpkg-dev file python3
 )
