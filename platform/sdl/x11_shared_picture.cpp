@@ -23,7 +23,9 @@ template <class Reply>
 using ReplyHandle = std::unique_ptr<Reply, FreeReply<Reply>>;
 
 // The window's depth when its pixels are 32-bit words of 0x00RRGGBB in the
-// picture's byte order; 0 when they are not.
+// picture's byte order; 0 when they are not. A DirectColor visual counts:
+// SDL gives its windows one where it can, with a colour map that passes
+// each value through as it is, and its own surface puts the same bytes.
 std::uint8_t MatchingDepth(xcb_connection_t* connection, std::uint32_t window) {
   const ReplyHandle<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
       connection, xcb_get_window_attributes(connection, window), nullptr));
@@ -41,7 +43,8 @@ std::uint8_t MatchingDepth(xcb_connection_t* connection, std::uint32_t window) {
            visual.rem != 0; xcb_visualtype_next(&visual)) {
         const xcb_visualtype_t& type = *visual.data;
         if (type.visual_id != attributes->visual) continue;
-        const bool bgrx = type._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+        const bool bgrx = (type._class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                           type._class == XCB_VISUAL_CLASS_DIRECT_COLOR) &&
                           type.red_mask == 0xFF0000 && type.green_mask == 0xFF00 &&
                           type.blue_mask == 0xFF && depth.data->depth == 24;
         return bgrx ? depth.data->depth : 0;

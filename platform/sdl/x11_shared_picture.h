@@ -3,7 +3,8 @@
 // window straight from there: the frame is copied once, into the picture,
 // and the put costs no copy through the connection and waits for no answer.
 // Made only where the server is on this machine and the window's pixels
-// are 32-bit B, G, R, X as the picture's (a 24-bit TrueColor visual); else
+// are 32-bit B, G, R, X as the picture's (a 24-bit TrueColor or DirectColor
+// visual); else
 // the window presents through SDL's surface.
 //
 // The server reads the picture while it carries out the put, so the

@@ -1,9 +1,12 @@
 #include "platform/sdl/x11_titles.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/error.h"
 
@@ -22,10 +25,16 @@ X11Titles::X11Titles(_XDisplay* display, unsigned long window)
 }
 
 void X11Titles::Set(std::string_view utf8) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const int length = static_cast<int>(utf8.size());
-  XChangeProperty(display_, window_, netWmName_, utf8String_, 8, PropModeReplace, bytes, length);
-  XChangeProperty(display_, window_, XA_WM_NAME, utf8String_, 8, PropModeReplace, bytes, length);
+  // Through xcb, which only buffers: Xlib's first request after one of
+  // xcb's reads the connection once.
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  const auto window = static_cast<xcb_window_t>(window_);
+  const auto type = static_cast<xcb_atom_t>(utf8String_);
+  const auto length = static_cast<std::uint32_t>(utf8.size());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                      static_cast<xcb_atom_t>(netWmName_), type, 8, length, utf8.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, type, 8, length,
+                      utf8.data());
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -38,7 +40,9 @@ std::optional<bool> WaitForX11(SDL_Window* window, int timeoutMs) {
   if (!info) return std::nullopt;
   Display* display = info->info.x11.display;
   if (XEventsQueued(display, QueuedAlready) > 0) return true;
-  XFlush(display);
+  // Xlib's own flush also reads the connection once; xcb's only writes,
+  // Xlib's buffered requests included.
+  xcb_flush(XGetXCBConnection(display));
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   return poll(&connection, 1, timeoutMs) != 0;
 }
