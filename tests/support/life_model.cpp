@@ -34,7 +34,7 @@ BgrxImage ToImage(const TABitmap& surface) {
 std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
                                                std::optional<CellPosition> painted,
                                                const std::set<std::int32_t>& generations, int width,
-                                               int height) {
+                                               int height, std::int32_t paintedFrom) {
   std::memset(Cells, 0, sizeof Cells);
   std::memset(NextCells, 0, sizeof NextCells);
   RandomState = seed;
@@ -48,7 +48,7 @@ std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
   std::map<std::int32_t, ModelFrame> frames;
   const std::int32_t last = generations.empty() ? 0 : *generations.rbegin();
   for (std::int32_t generation = 1; generation <= last; ++generation) {
-    if (painted) SetLive(painted->col, painted->row);
+    if (painted && generation >= paintedFrom) SetLive(painted->col, painted->row);
     CountPass();
     const bool wanted = generations.count(generation) != 0;
     if (wanted) {

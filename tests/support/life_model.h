@@ -23,14 +23,14 @@ struct ModelFrame {
 };
 
 // Seeds the grid from `seed` as the program's start-up does, then runs
-// ticks 1 to the largest of `generations`, none skipped; on every tick
-// `painted` (if any) is set live before the generation step. Returns the
+// ticks 1 to the largest of `generations`, none skipped; on every tick from
+// `paintedFrom` on, `painted` (if any) is set live before the generation step. Returns the
 // live count and the frame of each tick asked for. The frame is rendered
 // into a width x height surface, the size of the window with its frame.
 // Uses the process-wide grids and generator: one replay at a time.
 std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
                                                std::optional<CellPosition> painted,
                                                const std::set<std::int32_t>& generations, int width,
-                                               int height);
+                                               int height, std::int32_t paintedFrom = 1);
 
 }  // namespace e2e

@@ -36,8 +36,9 @@ struct BgrxImage {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb (1024 x 768, 24 bits) on the first free display number of a
-  // few and connects to it. On failure returns nothing and says why in `why`.
+  // Starts Xvfb (1024 x 768, 24 bits) on a display number the server picks
+  // and reports itself (-displayfd), and connects to it. On failure returns
+  // nothing and says why in `why`.
   static std::unique_ptr<VirtualDisplay> Start(std::string& why);
 
   VirtualDisplay(const VirtualDisplay&) = delete;

@@ -1,0 +1,30 @@
+#pragma once
+// Where the page's window lies on the program's screen. The canvas stands
+// for the client area of a window whose outer top-left corner is 4 pixels
+// left of and 24 pixels above the client's, the frame the program's pointer
+// mapping takes every window to have; so a pointer over canvas pixel (x, y)
+// lands where it would over client pixel (x, y) of a desktop window.
+// Knows no browser: the tests run it anywhere.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/geometry.h"
+
+namespace platform {
+
+inline constexpr std::int32_t PageFrameLeft = 4;
+inline constexpr std::int32_t PageFrameTop = 24;
+inline constexpr std::int32_t PageFrameRight = 4;
+inline constexpr std::int32_t PageFrameBottom = 4;
+
+// The outer rectangle of a window with its outer top-left at `outerTopLeft`
+// and a clientWidth x clientHeight canvas.
+Rect PageWindowRect(Point outerTopLeft, std::int32_t clientWidth, std::int32_t clientHeight);
+
+// The screen position of the pointer over canvas pixel `canvasPixel`. With
+// no pixel (the pointer is off the canvas, or has not been seen yet) it is
+// the window's outer top-left corner: on the frame, where no cell lies.
+Point PageCursorPos(const Rect& window, std::optional<Point> canvasPixel);
+
+}  // namespace platform
