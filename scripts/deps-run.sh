@@ -6,7 +6,7 @@
 # Sourced, it only sets run_packages.
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev
+  libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev
   xvfb xdotool x11-utils imagemagick
 )
 [[ "${BASH_SOURCE[0]}" != "$0" ]] && return 0

@@ -6,30 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "platform/core/error.h"
+#include "platform/sdl/iconv_converter.h"
 
 namespace platform {
 
 namespace {
-
-struct IconvClose {
-  void operator()(void* descriptor) const { iconv_close(static_cast<iconv_t>(descriptor)); }
-};
-using IconvHandle = std::unique_ptr<void, IconvClose>;
-
-IconvHandle OpenIconv(const char* to, const char* from) {
-  iconv_t descriptor = iconv_open(to, from);
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
-    throw PlatformError(ErrorNotSupported, std::string("The C library cannot convert ") + from +
-                                               " to " + to + ": " + std::strerror(errno));
-  }
-  return IconvHandle(descriptor);
-}
-
-// How many bytes to pass over at an input sequence that cannot be converted.
-using SkipRule = std::size_t (*)(std::string_view rest);
 
 std::size_t SkipOneByte(std::string_view) { return 1; }
 
@@ -43,10 +26,27 @@ std::size_t SkipUtf8Character(std::string_view rest) {
   return length;
 }
 
-std::string Convert(const char* to, const char* from, std::string_view input,
-                    std::string_view replacement, SkipRule skip) {
-  const IconvHandle handle = OpenIconv(to, from);
-  const auto descriptor = static_cast<iconv_t>(handle.get());
+}  // namespace
+
+void IconvConverter::Close::operator()(void* descriptor) const {
+  iconv_close(static_cast<iconv_t>(descriptor));
+}
+
+IconvConverter::IconvConverter(const char* to, const char* from, std::string_view replacement,
+                               SkipRule skip)
+    : replacement_(replacement), skip_(skip) {
+  iconv_t descriptor = iconv_open(to, from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    throw PlatformError(ErrorNotSupported, std::string("The C library cannot convert ") + from +
+                                               " to " + to + ": " + std::strerror(errno));
+  }
+  descriptor_.reset(descriptor);
+}
+
+std::string IconvConverter::Convert(std::string_view input) {
+  const auto descriptor = static_cast<iconv_t>(descriptor_.get());
+  // Each text starts from the converter's initial state.
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
   std::string output;
   std::array<char, 256> chunk;
   // iconv's interface takes a non-const input pointer but never writes through it.
@@ -59,23 +59,23 @@ std::string Convert(const char* to, const char* from, std::string_view input,
     output.append(chunk.data(), chunk.size() - outLeft);
     if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // EILSEQ (no such character) or EINVAL (cut off at the end).
-    const std::size_t skipped = std::min(inLeft, skip(std::string_view(in, inLeft)));
+    const std::size_t skipped = std::min(inLeft, skip_(std::string_view(in, inLeft)));
     in += skipped;
     inLeft -= skipped;
-    output += replacement;
+    output += replacement_;
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
   }
   return output;
 }
 
-}  // namespace
-
-std::string Cp932ToUtf8(std::string_view cp932) {
-  return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", SkipOneByte);
+IconvConverter Cp932ToUtf8Converter() {
+  return IconvConverter("UTF-8", "CP932", "\xEF\xBF\xBD", SkipOneByte);
 }
 
+std::string Cp932ToUtf8(std::string_view cp932) { return Cp932ToUtf8Converter().Convert(cp932); }
+
 std::string Utf8ToCp932(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8, "?", SkipUtf8Character);
+  return IconvConverter("CP932", "UTF-8", "?", SkipUtf8Character).Convert(utf8);
 }
 
 }  // namespace platform

@@ -15,7 +15,6 @@
 #include "platform/sdl/sdl_check.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/x11_pointer.h"
 
 namespace platform {
 
@@ -130,6 +129,31 @@ void SdlBackend::State::Translate(const SDL_Event& sdl) {
   }
 }
 
+void SdlBackend::State::ForgetPointer() const {
+  if (video->mainWindow != nullptr) video->mainWindow->ForgetPointer();
+}
+
+bool SdlBackend::State::WaitOnX11(int timeoutMs, TickClock::time_point now) {
+  if (video->mainWindow == nullptr) return false;
+  // What SDL already holds comes first; taking it reads nothing.
+  SDL_Event sdl;
+  if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    Translate(sdl);
+    return true;
+  }
+  // SDL's own upkeep runs when it reads the connection (the screen saver
+  // kept off, delayed focus changes): at least once a second, though
+  // nothing came.
+  if (now - lastPump >= std::chrono::seconds(1)) timeoutMs = 0;
+  const std::optional<bool> readable = WaitForX11(video->mainWindow->Get(), timeoutMs);
+  if (!readable) return false;
+  if (*readable || timeoutMs == 0) {
+    SDL_PumpEvents();
+    lastPump = TickClock::now();
+  }
+  return true;
+}
+
 namespace {
 
 // Whole milliseconds from `now` to `due`, rounded up so that a wait of that
@@ -164,12 +188,17 @@ int SdlBackend::StartTimer(int intervalMs) {
 void SdlBackend::StopTimer(int id) { state_->ticks.Stop(id); }
 
 Event SdlBackend::WaitEvent() {
+  state_->ForgetPointer();
   while (true) {
     if (std::optional<Event> event = state_->TakePending()) return *event;
     const TickClock::time_point now = TickClock::now();
     state_->ticks.PostDue(now);
     SDL_Event sdl;
     const std::optional<TickClock::time_point> due = state_->ticks.NextDue();
+    // PostDue has moved every due time past `now`, so a wait until the next
+    // one is 1 ms at least.
+    const int timeoutMs = due ? MillisecondsUntil(*due, now) : -1;
+    if (state_->WaitOnX11(timeoutMs, now)) continue;
     if (!due) {
       if (SDL_WaitEvent(&sdl) == 0) ThrowSdlError("SDL_WaitEvent");
       state_->Translate(sdl);
@@ -177,12 +206,12 @@ Event SdlBackend::WaitEvent() {
     }
     // The wait ends with an event or at the next due time, whichever comes
     // first; both go round again, to post what has fallen due meanwhile.
-    // PostDue has moved every due time past `now`, so the wait is 1 ms at least.
-    if (SDL_WaitEventTimeout(&sdl, MillisecondsUntil(*due, now)) == 1) state_->Translate(sdl);
+    if (SDL_WaitEventTimeout(&sdl, timeoutMs) == 1) state_->Translate(sdl);
   }
 }
 
 std::optional<Event> SdlBackend::PollEvent() {
+  state_->ForgetPointer();
   state_->ticks.PostDue(TickClock::now());
   while (true) {
     if (std::optional<Event> event = state_->TakePending()) return event;
@@ -196,7 +225,7 @@ Point SdlBackend::CursorPos() {
   if (state_->video->mainWindow == nullptr) {
     throw PlatformError(ErrorNotReady, "There is no window to read the pointer through");
   }
-  return QueryX11Pointer(state_->video->mainWindow->Get());
+  return state_->video->mainWindow->ReadPointer();
 }
 
 SystemTime SdlBackend::Now() { return HostUtcTimeOfDay(); }

@@ -11,14 +11,16 @@
 // unseen.
 //
 // How it meets the seam: frames are copied into a 32-bit B, G, R, X picture
-// of the client area and presented through the window surface; ticks keep
-// to a fixed grid of the interval, at most one waiting per timer, and are
-// posted by the message loop itself, which waits for events no longer than
-// the next due time; repaints are exposures of the window; characters come from text
-// input (auto-repeat included) and from Enter, Backspace, Tab and Escape;
-// titles are converted from CP932 to UTF-8; the pointer is read from the X
-// server; error boxes are SDL message boxes, or lines on standard error
-// where none can be shown.
+// of the client area, put from memory shared with the X server where it
+// can be, else presented through the window surface; ticks keep to a fixed
+// grid of the interval, at most one waiting per timer, and are posted by
+// the message loop itself, which waits for events no longer than the next
+// due time (on X11 on the connection itself); repaints are exposures of the
+// window; characters come from text input (auto-repeat included) and from
+// Enter, Backspace, Tab and Escape; titles are converted from CP932 to
+// UTF-8 and written into both title properties; the pointer is read from
+// the X server, two readings in one round trip; error boxes are SDL message
+// boxes, or lines on standard error where none can be shown.
 
 #include <cstdint>
 #include <memory>

@@ -44,6 +44,15 @@ struct SdlBackend::State {
   // Adds the platform events that one SDL event stands for (often none).
   void Translate(const SDL_Event& sdl);
 
+  // Drops a pointer reading that the last handler did not take.
+  void ForgetPointer() const;
+
+  // On X11, takes one event SDL holds or else waits on the X connection
+  // itself, for timeoutMs at most (-1: for ever), and lets SDL read what
+  // came; SDL's own wait would read the connection many times a tick.
+  // False, having done nothing, off X11.
+  bool WaitOnX11(int timeoutMs, TickClock::time_point now);
+
   std::optional<Event> TakePending() {
     if (pending.empty()) return std::nullopt;
     const Event event = pending.front();
@@ -60,6 +69,7 @@ struct SdlBackend::State {
   std::uint32_t tickEvent;
   std::deque<Event> pending;  // made from one SDL event, not yet delivered
   TickSchedule ticks;
+  TickClock::time_point lastPump{};  // when SDL last read the connection on X11
 };
 
 }  // namespace platform

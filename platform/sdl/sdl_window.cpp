@@ -66,7 +66,8 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
                                                32, client_.Stride(), SDL_PIXELFORMAT_XRGB8888),
             "SDL_CreateRGBSurfaceWithFormatFrom"));
   watch_.emplace(&SdlWindow::WatchEvents, this);
-  Present(Surface());
+  x11_ = X11Window::Of(window_.get(), client_.Width(), client_.Height());
+  PresentFirst();
   video_->mainWindow = this;
 }
 
@@ -97,12 +98,32 @@ Rect SdlWindow::OuterRect() {
 }
 
 void SdlWindow::SetTitle(std::string_view cp932) {
-  SDL_SetWindowTitle(window_.get(), Cp932ToUtf8(cp932).c_str());
+  const std::string utf8 = titleText_.Convert(cp932);
+  if (x11_) {
+    x11_->Titles().Set(utf8);
+  } else {
+    SDL_SetWindowTitle(window_.get(), utf8.c_str());
+  }
+}
+
+Point SdlWindow::ReadPointer() {
+  if (!x11_) throw PlatformError(ErrorNotSupported, "The pointer can only be read on an X11 display");
+  return x11_->Pointer().Read();
+}
+
+void SdlWindow::ForgetPointer() {
+  if (x11_) x11_->Pointer().Forget();
 }
 
 void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
+  if (X11SharedPicture* shared = x11_ ? x11_->Picture() : nullptr) {
+    const BgrxView picture = shared->Pixels(x11_->Pointer().LastAnswered());
+    if (CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY).Empty()) return;
+    shared->Put();
+    return;
+  }
   SDL_Surface* surface = Surface();
   if (HoldsThePicture(surface)) {
     const BgrxView shown{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h};
@@ -137,6 +158,16 @@ SDL_Surface* SdlWindow::Surface() {
 
 bool SdlWindow::HoldsThePicture(const SDL_Surface* surface) const {
   return surface == pictureSurface_;
+}
+
+void SdlWindow::PresentFirst() {
+  if (X11SharedPicture* shared = x11_ ? x11_->Picture() : nullptr) {
+    const BgrxView picture = shared->Pixels(0);
+    std::copy(client_.Bytes().begin(), client_.Bytes().end(), picture.Pixels);
+    shared->Put();
+    return;
+  }
+  Present(Surface());
 }
 
 void SdlWindow::Present(SDL_Surface* surface) {

@@ -1,10 +1,13 @@
 #pragma once
 // The main window over SDL: a fixed-size top-level window whose client area
-// is a 32-bit B, G, R, X picture presented through the window surface.
-// Where the window surface has the picture's layout, frames are copied
-// straight into it and it holds the picture (on a 32-bit visual with the
-// fourth byte set opaque); elsewhere the picture is kept in memory of our
-// own and blitted to the surface for every frame.
+// is a 32-bit B, G, R, X picture. On X11, where the server can share the
+// picture's memory, frames are copied into that picture and put from
+// there, and the title and the pointer go to the server directly
+// (platform/sdl/x11_window.h). Elsewhere the picture is presented through
+// the window surface: where that has the picture's layout, frames are
+// copied straight into it and it holds the picture (on a 32-bit visual with
+// the fourth byte set opaque); otherwise the picture is kept in memory of
+// our own and blitted to the surface for every frame.
 // Internal to the SDL backend.
 
 #include <SDL.h>
@@ -17,7 +20,9 @@
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/iconv_converter.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/x11_window.h"
 
 namespace platform {
 
@@ -39,6 +44,16 @@ class SdlWindow final : public NativeWindow {
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override;
 
+  // The pointer on the screen, read from the X server: the first of two
+  // readings taken together, then the second (platform/sdl/x11_pointer.h).
+  // Raises PlatformError(ErrorNotSupported) off X11.
+  Point ReadPointer();
+  // Drops a second pointer reading that no handler took.
+  void ForgetPointer();
+  // The picture shared with the X server; nothing where the window surface
+  // presents the picture.
+  const X11SharedPicture* SharedPicture() const { return x11_ ? x11_->Picture() : nullptr; }
+
   SDL_Window* Get() const { return window_.get(); }
   std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
   std::int32_t ClientWidth() const { return client_.Width(); }
@@ -53,6 +68,8 @@ class SdlWindow final : public NativeWindow {
   SDL_Surface* Surface();
   bool HoldsThePicture(const SDL_Surface* surface) const;
   void Present(SDL_Surface* surface);
+  // Shows the picture, which lives in client_ until the first frame.
+  void PresentFirst();
   // Runs as SDL reports events, before they are queued: a size change means
   // the surface is about to be replaced, so its picture is saved first.
   static int WatchEvents(void* self, SDL_Event* event);
@@ -64,6 +81,9 @@ class SdlWindow final : public NativeWindow {
   SdlSurfaceHandle clientSurface_;  // client_'s bytes seen as an SDL surface
   // The window surface that holds the picture; none while client_ does.
   SDL_Surface* pictureSurface_ = nullptr;
+  // The X side of the window; nothing off X11.
+  std::unique_ptr<X11Window> x11_;
+  IconvConverter titleText_ = Cp932ToUtf8Converter();  // opened once for every tick's title
   std::optional<SdlEventWatch> watch_;  // last: removed before anything it touches goes
 };
 

@@ -1,37 +1,58 @@
 #include "platform/sdl/x11_pointer.h"
 
-#include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-#include <string>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/core/error.h"
 
 namespace platform {
 
-Point QueryX11Pointer(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
-    throw PlatformError(
-        ErrorNotSupported,
-        std::string("The pointer cannot be read on this display: ") + SDL_GetError());
+namespace {
+
+struct FreeReply {
+  void operator()(xcb_query_pointer_reply_t* reply) const { std::free(reply); }
+};
+using PointerReply = std::unique_ptr<xcb_query_pointer_reply_t, FreeReply>;
+
+}  // namespace
+
+X11Pointer::X11Pointer(_XDisplay* display, unsigned long window)
+    : display_(display), window_(static_cast<std::uint32_t>(window)) {}
+
+X11Pointer::~X11Pointer() { Forget(); }
+
+Point X11Pointer::Read() {
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  xcb_query_pointer_cookie_t cookie;
+  if (second_) {
+    cookie.sequence = *second_;
+    second_.reset();
+  } else {
+    cookie = xcb_query_pointer(connection, window_);
+    second_ = xcb_query_pointer(connection, window_).sequence;
   }
-  if (info.subsystem != SDL_SYSWM_X11) {
-    throw PlatformError(ErrorNotSupported, "The pointer can only be read on an X11 display");
+  const PointerReply reply(xcb_query_pointer_reply(connection, cookie, nullptr));
+  if (!reply) {
+    // A broken connection goes the way every other lost display goes:
+    // Xlib's next exchange with the server reports it.
+    if (xcb_connection_has_error(connection) != 0) XSync(display_, False);
+    throw PlatformError(ErrorNotSupported, "The X server did not report the pointer");
   }
-  ::Window root = 0;
-  ::Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned int buttons = 0;
-  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY,
-                     &windowX, &windowY, &buttons)) {
+  lastAnswered_ = cookie.sequence;
+  if (reply->same_screen == 0) {
     throw PlatformError(ErrorAccessDenied, "The pointer is on another screen");
   }
-  return Point{rootX, rootY};
+  return Point{reply->root_x, reply->root_y};
+}
+
+void X11Pointer::Forget() {
+  if (!second_) return;
+  xcb_discard_reply(XGetXCBConnection(display_), *second_);
+  second_.reset();
 }
 
 }  // namespace platform

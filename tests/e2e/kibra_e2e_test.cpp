@@ -22,6 +22,8 @@
 #include "tests/support/life_model.h"
 #include "tests/support/seed_search.h"
 #include "tests/support/virtual_display.h"
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -106,6 +108,25 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   }
   difference.first = first.str();
   return difference;
+}
+
+// The legacy title, WM_NAME, decoded as a window manager that reads it
+// decodes it, whatever type it has (Latin-1 STRING, COMPOUND_TEXT,
+// UTF8_STRING); nothing if unset or not decodable.
+std::optional<std::string> LegacyTitle(Display* display, Window window) {
+  XTextProperty property{};
+  if (XGetWMName(display, window, &property) == 0) return std::nullopt;
+  char** list = nullptr;
+  int count = 0;
+  const int status = Xutf8TextPropertyToTextList(display, &property, &list, &count);
+  XFree(property.value);
+  if (status != Success || count != 1) {
+    if (list != nullptr) XFreeStringList(list);
+    return std::nullopt;
+  }
+  std::string text = list[0];
+  XFreeStringList(list);
+  return text;
 }
 
 class e2eKibraOnXvfb : public testing::Test {
@@ -223,6 +244,23 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
 }
 
 // One run of the program, the pointer painting kPaintedCell from the first
+TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  // Read while the program is stopped, so that both belong to one tick.
+  for (int reading = 0; reading < 3; ++reading) {
+    program_->Pause();
+    std::this_thread::sleep_for(50ms);
+    const std::optional<std::string> current = display_->Title(window_);
+    const std::optional<std::string> legacy = LegacyTitle(display_->connection(), window_);
+    program_->Resume();
+    ASSERT_TRUE(current && ParseCaption(*current)) << current.value_or("<none>");
+    ASSERT_TRUE(legacy) << "WM_NAME is unset or cannot be decoded";
+    EXPECT_EQ(*legacy, *current);
+    std::this_thread::sleep_for(150ms);
+  }
+}
+
 // tick: six paused readings, the seed recovered from their titles, and every
 // frame held against the replay. Counts the frames in which the painting
 // shows, i.e. the replay without it differs.

@@ -16,6 +16,13 @@ namespace sdl_test {
 
 std::vector<std::uint8_t> CaptureClient(const SdlBackend& backend) {
   const SdlWindow& window = SdlBackendProbe::StateOf(backend).MainWindow();
+  if (const X11SharedPicture* shared = window.SharedPicture()) {
+    const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(shared->Width()) *
+                              static_cast<std::size_t>(shared->Height());
+    std::vector<std::uint8_t> pixels(shared->Shown(), shared->Shown() + bytes);
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+    return pixels;
+  }
   SDL_Surface* shown = check(SDL_GetWindowSurface(window.Get()), "SDL_GetWindowSurface");
   const int width = std::min(shown->w, window.ClientWidth());
   const int height = std::min(shown->h, window.ClientHeight());

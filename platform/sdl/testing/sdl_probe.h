@@ -9,7 +9,8 @@
 
 namespace platform::sdl_test {
 
-// What the backend's main window shows: its surface read back as B, G, R, X
+// What the backend's main window shows: its picture (the one shared
+// with the X server, or the window surface) read back as B, G, R, X
 // bytes (X = 0), rows of 4 * client width. Raises
 // PlatformError(ErrorNotReady) without a main window.
 std::vector<std::uint8_t> CaptureClient(const SdlBackend& backend);

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The whole program's CPU per tick beside a bare X client that does only a
+# tick's X work (bench/tools/bare_client.cpp), both running at the same time,
+# each on its own virtual display. Prints both figures and their ratio for
+# each run, then the medians.
+#   bench/program_cpu.sh          three runs of 30 s
+#   KIBRA_CPU_RUNS=N              how many runs (default 3)
+#   KIBRA_CPU_SECONDS=S           how long each run is watched (default 30)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${KIBRA_CPU_RUNS:-3}
+watch=${KIBRA_CPU_SECONDS:-30}
+work=$(mktemp -d)
+pids=()
+
+# Stops a process we started and waits for it, at most five seconds before
+# SIGKILL.
+stop_process() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do stop_process "$pid"; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a display number it picks itself; sets started_display and
+# started_pid.
+start_xvfb() {
+  local numberFile="$work/display-$1"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  started_pid=$!
+  pids+=("$started_pid")
+  for _ in $(seq 100); do
+    if [[ -s "$numberFile" ]] && grep -q . "$numberFile"; then
+      started_display=":$(head -n 1 "$numberFile")"
+      return 0
+    fi
+    kill -0 "$started_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+# CPU time of every thread of a process, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+# The tick count in the title of the one window on a display.
+ticks_shown() {
+  local window
+  window=$(DISPLAY=$1 xdotool search --name 'Vornet' 2>/dev/null | head -n 1)
+  DISPLAY=$1 xprop -id "$window" _NET_WM_NAME | sed -n 's/.*：\([0-9]*\):.*/\1/p'
+}
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j6 --target kibra kibra_bare_client >/dev/null
+programs=(build/bench/app/kibra build/bench/bench/kibra_bare_client)
+names=(kibra bare)
+
+echo "== kibra beside a bare X client, each on its own Xvfb, ${runs} runs of ${watch} s"
+ours=() bare=() ratios=()
+for run in $(seq "$runs"); do
+  displays=() procs=() servers=()
+  for i in 0 1; do
+    start_xvfb "$run-$i"
+    displays[i]=$started_display
+    servers[i]=$started_pid
+    DISPLAY=${displays[i]} xdotool mousemove 0 0
+    DISPLAY=${displays[i]} SDL_VIDEODRIVER=x11 "${programs[i]}" >"$work/${names[i]}-$run.log" 2>&1 &
+    procs[i]=$!
+    pids+=("${procs[i]}")
+  done
+  sleep 3
+  declare -A t0 c0
+  for i in 0 1; do t0[$i]=$(ticks_shown "${displays[i]}"); c0[$i]=$(cpu_ns "${procs[i]}"); done
+  sleep "$watch"
+  figures=()
+  for i in 0 1; do
+    t1=$(ticks_shown "${displays[i]}")
+    c1=$(cpu_ns "${procs[i]}")
+    figures[i]=$(awk -v c=$(( c1 - c0[$i] )) -v t=$(( t1 - t0[$i] )) 'BEGIN { printf "%.4f", c / t / 1e6 }')
+    printf '  run %s: %-5s %s ticks, %s ms of CPU per tick\n' "$run" "${names[i]}" $(( t1 - t0[$i] )) "${figures[i]}"
+  done
+  ratio=$(awk -v a="${figures[0]}" -v b="${figures[1]}" 'BEGIN { printf "%.2f", a / b }')
+  printf '  run %s: kibra / bare = %s\n' "$run" "$ratio"
+  ours+=("${figures[0]}") bare+=("${figures[1]}") ratios+=("$ratio")
+  for i in 0 1; do stop_process "${procs[i]}"; stop_process "${servers[i]}"; done
+  pids=()
+done
+printf '  median: kibra %s ms, bare client %s ms, ratio %s (target <= 2)\n' \
+  "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${bare[@]}" | median)" \
+  "$(printf '%s\n' "${ratios[@]}" | median)"
