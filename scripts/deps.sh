@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libxtst-dev
+  libsdl2-dev libx11-dev libxtst-dev libxft-dev librsvg2-bin fonts-ipafont-gothic openbox
   xvfb xdotool x11-utils imagemagick xfonts-base
   desktop-file-utils appstream dpkg-dev file python3
 )

@@ -17,8 +17,8 @@
 // the next due time; repaints are exposures of the window; characters come from text
 // input (auto-repeat included) and from Enter, Backspace, Tab and Escape;
 // titles are converted from CP932 to UTF-8; the pointer is read from the X
-// server; error boxes are SDL message boxes, or lines on standard error
-// where none can be shown.
+// server; error boxes are drawn with Xlib (platform/sdl/x11_error_box.h), or
+// are lines on standard error where none can be shown.
 
 #include <cstdint>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/sdl/sdl_check.h"
+#include "platform/sdl/x11_main_window.h"
 
 namespace platform {
 
@@ -14,9 +15,10 @@ namespace {
 std::uint32_t WindowFlags(BorderStyle border) {
   // No style is resizable: the client area keeps the description's size, so
   // a sizeable frame is shown fixed as well. Without SDL_WINDOW_RESIZABLE
-  // the window manager offers no maximise either.
-  const std::uint32_t shown = SDL_WINDOW_SHOWN;
-  return border == BorderStyle::bsNone ? shown | SDL_WINDOW_BORDERLESS : shown;
+  // the window manager offers no maximise either. The window is shown once
+  // the window manager has been told what it is.
+  const std::uint32_t hidden = SDL_WINDOW_HIDDEN;
+  return border == BorderStyle::bsNone ? hidden | SDL_WINDOW_BORDERLESS : hidden;
 }
 
 }  // namespace
@@ -34,6 +36,9 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
       SDL_CreateWindow(Cp932ToUtf8(description.Caption).c_str(), description.Left, description.Top,
                        client_.Width(), client_.Height(), WindowFlags(description.Border)),
       "SDL_CreateWindow"));
+  DescribeToWindowManager(window_.get(), description.Border);
+  if (!video_->applicationTitle.empty()) SetTaskBarName(video_->applicationTitle);
+  SDL_ShowWindow(window_.get());
   SDL_PumpEvents();
   const Frame frame = Borders();
   if (frame.left != 0 || frame.top != 0) {
@@ -78,6 +83,8 @@ Rect SdlWindow::OuterRect() {
 void SdlWindow::SetTitle(std::string_view cp932) {
   SDL_SetWindowTitle(window_.get(), Cp932ToUtf8(cp932).c_str());
 }
+
+void SdlWindow::SetTaskBarName(std::string_view utf8) { SetX11IconName(window_.get(), utf8); }
 
 void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,

@@ -38,6 +38,12 @@ class SdlWindow final : public NativeWindow {
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override;
 
+  // The application title as the name a task bar shows for the window.
+  void SetTaskBarName(std::string_view utf8);
+  // Presents the picture the window holds again, as after an exposure; for
+  // a loop that must not run the program's handlers.
+  void RepaintFromPicture() { Present(Surface()); }
+
   SDL_Window* Get() const { return window_.get(); }
   std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }
   std::int32_t ClientWidth() const { return client_.Width(); }
