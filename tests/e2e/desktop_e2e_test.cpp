@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -313,6 +315,45 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
   EXPECT_FALSE(display_->Rectangle(box)) << "Enter did not close the box";
   EXPECT_TRUE(WaitForGeneration(*held + 3, 5s)) << "no ticks after the box was closed";
   EXPECT_TRUE(program_->Running());
+}
+
+TEST_F(e2eDesktop, ErrorBoxClosesWithEscapeItsCloseBoxAndOk) {
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(2));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s)) << display_->Title(window_).value_or("<none>");
+  // While the pointer stays out of reach, every closed box is followed by
+  // the next tick's; clicking OK brings the pointer back.
+  display_->MovePointerToScreen(1, 100, 100);
+  const std::vector<std::pair<std::string, std::function<void(Window, Window)>>> closers = {
+      {"Escape",
+       [&](Window, Window) {
+         display_->KeyDown(XK_Escape);
+         display_->KeyUp(XK_Escape);
+       }},
+      {"the close box", [&](Window box, Window) { display_->RequestClose(box); }},
+      {"OK",
+       [&](Window, Window ok) {
+         const std::optional<ScreenRect> button = display_->Rectangle(ok);
+         ASSERT_TRUE(button);
+         display_->ClickAt(button->x + button->width / 2, button->y + button->height / 2);
+       }},
+  };
+  for (const auto& [name, close] : closers) {
+    SCOPED_TRACE("closed by " + name);
+    const Window box = display_->WaitForWindowOf(program_->pid(), 10s, window_);
+    ASSERT_NE(box, 0u) << "no error box appeared";
+    const ErrorBoxWindows parts = PartsOf(*display_, box);
+    ASSERT_NE(parts.ok, 0u);
+    ASSERT_NO_FATAL_FAILURE(close(box, parts.ok));
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (display_->Rectangle(box) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(display_->Rectangle(box)) << "the box is still open";
+  }
+  const std::optional<int> now = Generation();
+  ASSERT_TRUE(now);
+  EXPECT_TRUE(WaitForGeneration(*now + 3, 5s)) << "no ticks after the last box was closed";
 }
 
 }  // namespace

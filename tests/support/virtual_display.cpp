@@ -248,6 +248,13 @@ void VirtualDisplay::MovePointerToScreen(int screen, int x, int y) {
   XSync(connection(), False);
 }
 
+void VirtualDisplay::ClickAt(int x, int y) {
+  MovePointerToScreen(0, x, y);
+  XTestFakeButtonEvent(connection(), Button1, True, CurrentTime);
+  XTestFakeButtonEvent(connection(), Button1, False, CurrentTime);
+  XSync(connection(), False);
+}
+
 void VirtualDisplay::Focus(Window window) {
   XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
   XSync(connection(), False);

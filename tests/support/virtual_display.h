@@ -79,6 +79,9 @@ class VirtualDisplay {
   void MovePointer(int x, int y);
   // Moves the pointer onto another screen of the server.
   void MovePointerToScreen(int screen, int x, int y);
+  // Moves the pointer to (x, y) of the first screen and clicks the left
+  // button there.
+  void ClickAt(int x, int y);
   // Gives `window` the keyboard focus: keys reach a window only while it
   // has it.
   void Focus(Window window);
