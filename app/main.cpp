@@ -2,7 +2,12 @@
 
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/core/native_backend.h"
 
-int main() { return RunProgram(platform::MakeNativeBackend, std::cerr); }
+int main(int argc, char** argv) {
+  const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
+  if (!answer.Run) return Deliver(answer);
+  return RunProgram(platform::MakeNativeBackend, std::cerr);
+}

@@ -72,7 +72,7 @@ void BM_DrawAndCommitPass(benchmark::State& state) {
 void BM_Step(benchmark::State& state) {
   if (!PreparePath(state)) return;
   Prepare(static_cast<int>(state.range(0)));
-  static TGrid start;
+  static CellGrid start;
   std::memcpy(start, Cells, sizeof(Cells));
   for (auto _ : state) {
     CountPass();
@@ -86,7 +86,7 @@ void BM_Step(benchmark::State& state) {
 
 void BM_ReferenceStep(benchmark::State& state) {
   Prepare(static_cast<int>(state.range(0)));
-  static TGrid cells, next, start;
+  static CellGrid cells, next, start;
   std::memcpy(start, Cells, sizeof(Cells));
   std::int64_t visits = 0;
   for (auto _ : state) {

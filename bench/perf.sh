@@ -96,7 +96,7 @@ else
 fi
 
 echo "== The whole program at ten ticks a second on a virtual display, ${watch} s"
-start_virtual_display 190 230
+start_virtual_display
 DISPLAY=$display xdotool mousemove 0 0
 DISPLAY=$display build/bench/app/kibra >"$work/kibra.log" 2>&1 &
 kibra=$!

@@ -73,7 +73,7 @@ void BM_Tick(benchmark::State& state) {
 void BM_ReferenceTick(benchmark::State& state) {
   MakeBackBuffer();
   UseBlendPath(BlendPath::Reference);
-  static TGrid cells, next;
+  static CellGrid cells, next;
   for (auto _ : state) {
     state.PauseTiming();
     Seed(Soups[state.range(0)]);

@@ -24,7 +24,7 @@ struct Visit {
   friend bool operator==(const Visit&, const Visit&) = default;
 };
 
-TGrid startCells, startNext, refCells, refNext;
+CellGrid startCells, startNext, refCells, refNext;
 
 // A start grid: a soup of the density asked for, then single bytes set to
 // values the input chooses, at cells it chooses (edges more often).
@@ -35,7 +35,7 @@ void MakeStart(FuzzedDataProvider& in) {
     state = state * 1664525u + 1013904223u;
     return state;
   };
-  for (TGrid* grid : {&startCells, &startNext}) {
+  for (CellGrid* grid : {&startCells, &startNext}) {
     for (auto& column : *grid) {
       for (TCell& cell : column) {
         cell.Alive = (next() >> 24) < density ? 1 : 0;
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int generations = in.ConsumeIntegralInRange(1, 3);
   MakeStart(in);
 
-  std::memcpy(refCells, startCells, sizeof(TGrid));
-  std::memcpy(refNext, startNext, sizeof(TGrid));
+  std::memcpy(refCells, startCells, sizeof(CellGrid));
+  std::memcpy(refNext, startNext, sizeof(CellGrid));
   std::vector<std::vector<Visit>> refVisits(generations);
   std::vector<std::int32_t> refLive(generations);
   for (int g = 0; g < generations; ++g) {
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Visit> visits;
   for (const StepPath path : AvailableStepPaths()) {
     FUZZ_CHECK(UseStepPath(path), "%s is listed but refused", StepPathName(path));
-    std::memcpy(Cells, startCells, sizeof(TGrid));
-    std::memcpy(NextCells, startNext, sizeof(TGrid));
+    std::memcpy(Cells, startCells, sizeof(CellGrid));
+    std::memcpy(NextCells, startNext, sizeof(CellGrid));
     for (int g = 0; g < generations; ++g) {
       visits.clear();
       CountPass();
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "%s, generation %d: %d live cells, the reference %d", StepPathName(path), g, live,
                  refLive[g]);
     }
-    FUZZ_CHECK(std::memcmp(Cells, refCells, sizeof(TGrid)) == 0, "%s: Cells differ",
+    FUZZ_CHECK(std::memcmp(Cells, refCells, sizeof(CellGrid)) == 0, "%s: Cells differ",
                StepPathName(path));
     for (int c = 0; c <= MaxCol; ++c) {
       for (int r = 0; r <= MaxRow; ++r) {

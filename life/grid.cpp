@@ -2,8 +2,8 @@
 
 #include "life/random.h"
 
-TGrid Cells{};
-TGrid NextCells{};
+CellGrid Cells{};
+CellGrid NextCells{};
 
 void SeedGrid() {
   for (int col = 0; col <= MaxCol; ++col) {

@@ -24,14 +24,14 @@ static_assert(sizeof(TCell) == 2, "a cell is two bytes");
 static_assert(offsetof(TCell, Alive) == 0 && offsetof(TCell, Neighbours) == 1,
               "Alive comes first, then Neighbours");
 
-using TGrid = TCell[ColumnCount][RowCount];
-static_assert(sizeof(TGrid) == 2 * CellCount, "the grid has no padding");
+using CellGrid = TCell[ColumnCount][RowCount];
+static_assert(sizeof(CellGrid) == 2 * CellCount, "the grid has no padding");
 
 // The generation on show (both fields used).
-extern TGrid Cells;
+extern CellGrid Cells;
 // The generation being built by the counting pass. Only Alive is used; the
 // vector step leaves each cell's count in Neighbours too, where nothing reads it.
-extern TGrid NextCells;
+extern CellGrid NextCells;
 
 constexpr bool IsLive(const TCell& cell) { return cell.Alive == 1; }
 

@@ -45,13 +45,13 @@ template <class Vector>
   return reinterpret_cast<Lanes>((cells & 0x00FF) == 1) & 1;
 }
 
-unsigned char* GridBytes(TGrid& grid) { return reinterpret_cast<unsigned char*>(&grid); }
+unsigned char* GridBytes(CellGrid& grid) { return reinterpret_cast<unsigned char*>(&grid); }
 
 // The byte offset of cell (col, row) in a grid.
 constexpr std::size_t ChunkOffset(int col, int row) {
   return (static_cast<std::size_t>(col) * RowCount + static_cast<std::size_t>(row)) * 2;
 }
-constexpr std::size_t GridBytesTotal = sizeof(TGrid);
+constexpr std::size_t GridBytesTotal = sizeof(CellGrid);
 
 // Calls f with a pointer to Size bytes at `offset` of the grid that may be
 // read and written. Near the grid's end the bytes are staged in a buffer and

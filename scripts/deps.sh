@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, skipping the
+# Installs the Debian packages the build, the tests and the package checks
+# need: those of scripts/deps-run.sh and the test toolchain. Skips the
 # install when every one of them is already there.
 set -euo pipefail
+source "$(dirname "$0")/deps-run.sh"
 
-packages=(
-  cmake g++ make pkg-config
+test_packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libxtst-dev libxft-dev librsvg2-bin fonts-ipafont-gothic openbox
-  xvfb xdotool x11-utils imagemagick xfonts-base
-  desktop-file-utils appstream dpkg-dev file python3
+  libxtst-dev xfonts-base openbox
+  desktop-file-utils appstream dpkg-dev file lintian python3
 )
 
-exec "$(dirname "$0")/install-packages.sh" deps "${packages[@]}"
+exec "$(dirname "$0")/install-packages.sh" deps "${run_packages[@]}" "${test_packages[@]}"

@@ -3,10 +3,12 @@
 # missing, through apt-get (with sudo when not root), and skips the install
 # when every one of them is already there. Exits with status 1, saying why,
 # when they are missing and cannot be installed. WHO names the caller in its
-# messages.
+# messages. With KIBRA_INSTALL_LOG set, apt-get's own output is appended to
+# that file instead of the terminal, and named when the install fails.
 set -euo pipefail
 who=$1
 shift
+log=${KIBRA_INSTALL_LOG:-}
 
 missing=()
 for p in "$@"; do
@@ -24,9 +26,12 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
 echo "$who: installing ${missing[*]}"
+if [[ -n "$log" ]]; then exec 3>>"$log"; else exec 3>&1; fi
 if ! { "${sudo[@]}" apt-get update -qq &&
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"; }; then
-  echo "$who: could not install: ${missing[*]}" >&2
+    "${missing[@]}"; } >&3 2>&3; then
+  where=""
+  [[ -n "$log" ]] && where=" (the output of apt-get is in $log)"
+  echo "$who: could not install: ${missing[*]}$where" >&2
   exit 1
 fi

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Starts kibra on the desktop. Where no display can be reached it says so,
+# Starts kibra on the desktop. Where no display can be reached it says why,
 # runs kibra on a private virtual display for a few seconds, saves a
 # screenshot of the window and prints where it is.
 set -euo pipefail
 program=$1
 shots=${KIBRA_SCREENSHOT_DIR:-screenshots}
 
-if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+if [[ -z "${DISPLAY:-}" ]]; then
+  why="DISPLAY is not set"
+elif ! xdpyinfo >/dev/null 2>&1; then
+  why="the display \"$DISPLAY\" (DISPLAY) did not answer"
+else
   exec "$program"
 fi
 
-echo "No display is available: running kibra on a virtual display (Xvfb) for a few seconds."
+echo "start: $why, so kibra runs on a private virtual display (Xvfb) for a few seconds."
 source "$(dirname "$0")/virtual_display.sh"
 xvfb=""
 kibra=""
@@ -20,15 +24,20 @@ cleanup() {
   [[ -n "$xvfb" ]] && stop_process "$xvfb"
 }
 trap cleanup EXIT
-start_virtual_display 90 120
+start_virtual_display
 
 # Park the pointer over the window so that it paints as a user's would.
 DISPLAY=$display xdotool mousemove 480 300 || true
 DISPLAY=$display "$program" &
 kibra=$!
 sleep 4
+if ! kill -0 "$kibra" 2>/dev/null; then
+  kibra=""
+  echo "start: kibra ended on the virtual display; no screenshot was taken" >&2
+  exit 1
+fi
 mkdir -p "$shots"
 shot="$shots/kibra.png"
 # With no window manager the window's client area sits at (209, 113).
 DISPLAY=$display import -window root -crop 540x400+209+113 +repage "$shot"
-echo "Screenshot saved to $shot"
+echo "start: screenshot of the window saved to $(realpath "$shot")"

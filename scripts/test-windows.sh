@@ -2,7 +2,9 @@
 # Cross-builds kibra and its tests for Windows and runs them under Wine: the
 # unit tests as .exe programs through ctest's emulator (scripts/wine-exec.sh),
 # with no display, and the end-to-end test of kibra.exe on a private X
-# server. Everything runs in a temporary Wine prefix, removed afterwards.
+# server. Everything runs in a temporary Wine prefix, removed afterwards;
+# when anything fails, the prefix's boot log is printed too. KIBRA_JOBS caps
+# the parallel jobs (all processors by default).
 # Skipped, with the reason, only where the packages cannot be installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,26 +12,35 @@ if ! scripts/deps-windows.sh; then
   echo "windows: SKIPPED: the cross compiler or Wine cannot be installed here"
   exit 0
 fi
+jobs=${KIBRA_JOBS:-$(nproc)}
 build=build/windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 
 scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
+# Wine's own errors are printed (they cost nothing when nothing fails);
+# scripts/wine-exec.sh restarts the programs that Wine failed to start.
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all,err+all
+boot_log=$scratch/wineboot.log
 cleanup() {
+  local status=$1
+  if ((status != 0)) && [[ -s "$boot_log" ]]; then
+    echo "--- the Wine prefix's boot log:"
+    cat "$boot_log"
+  fi
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   rm -rf "$scratch"
 }
-trap cleanup EXIT
+trap 'cleanup $?' EXIT
 mkdir -p "$WINEPREFIX"
 # Started first and with its output in files: a wineserver that a test
 # starts keeps that test's output open, and ctest would wait for it.
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
-wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
+scripts/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
 # No display for the unit tests; the end-to-end test brings its own. It
 # restarts the wineserver, so it comes after them rather than among them.
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^windows\.e2e$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^windows\.e2e$'
 env -u DISPLAY ctest --test-dir "$build" --output-on-failure -R '^windows\.e2e$'

@@ -1,9 +1,12 @@
 # Sourced by the scripts that run kibra on a private virtual display.
-#   start_virtual_display FIRST LAST   starts Xvfb on the first free display
-#                                      number in FIRST..LAST; sets display and
-#                                      xvfb (its pid); fails when none starts
-#   stop_process PID                   stops a process and waits for it, at
-#                                      most five seconds before SIGKILL
+#   start_virtual_display   starts a private Xvfb, which picks a free display
+#                           number itself and tells it (-displayfd); sets
+#                           display (":N") and xvfb (its pid); fails, with
+#                           the server's own words, when it does not start
+#   stop_process PID        stops a process and waits for it, at most five
+#                           seconds before SIGKILL
+# Only the server started here is ever talked to: its number comes from the
+# server, not from a guess at which numbers are free.
 
 stop_process() {
   local pid=$1
@@ -14,21 +17,31 @@ stop_process() {
 }
 
 start_virtual_display() {
-  local n
+  local number_file log number=""
   display=""
   xvfb=""
-  for n in $(seq "$1" "$2"); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    display=":$n"
-    break
-  done
-  [[ -n "$display" ]] || { echo "no free display number in $1..$2" >&2; return 1; }
-  Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+  number_file=$(mktemp)
+  log=$(mktemp)
+  # -noreset: without it the server resets whenever its last client leaves,
+  # and the pointer jumps back to the screen's centre.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
   xvfb=$!
+  # The server writes the number and a newline once it accepts clients;
+  # read succeeds only on a whole line.
   for _ in $(seq 100); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && return 0
+    if read -r number <"$number_file" && [[ $number =~ ^[0-9]+$ ]]; then break; fi
+    number=""
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start on $display" >&2
-  return 1
+  rm -f "$number_file"
+  if [[ -z "$number" ]]; then
+    echo "Xvfb did not start: $(tr '\n' ' ' <"$log")" >&2
+    rm -f "$log"
+    stop_process "$xvfb"
+    xvfb=""
+    return 1
+  fi
+  rm -f "$log"
+  display=":$number"
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The seam between the platform's face (application object, forms, timers,
-// pointer, copy, clock) and a windowing system. One backend drives real
-// windows over SDL2; another keeps everything in memory for tests.
-// Nothing above this seam sees a type of the windowing system.
+// pointer, copy, clock) and a windowing system. Each backend lives in a room
+// of its own under platform/ and implements these two classes; nothing
+// above this seam sees a type of the windowing system.
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@ namespace platform {
 
 namespace {
 
-// Our system colours are numbered as the Windows backend's GetSysColor
-// numbers them, so that one index means one colour on every backend:
+// Our system colours are numbered as Windows numbers its own, so that one
+// index means one colour whichever backend answers it:
 // 0 scroll bar, 1 desktop, 2-3 captions, 4 menu, 5 window, 6 window
 // frame, 7 menu text, 8 window text, 9 caption text, 10-11 borders, 12 work
 // space, 13-14 highlight, 15-16 button face and shadow, 17 grey text, 18

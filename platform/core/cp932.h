@@ -1,9 +1,8 @@
 #pragma once
 // Conversions between narrow code-page-932 text, the program's own, and
 // UTF-8: Microsoft's variant of Shift-JIS, which differs from SHIFT_JIS on
-// characters such as the wave dash and has the NEC and IBM extensions. On
-// Linux through the C library's iconv "CP932", on Windows through Windows'
-// own code page 932 (platform/win32/win32_text.h).
+// characters such as the wave dash and has the NEC and IBM extensions. Each
+// native backend's room brings the conversion its system offers.
 //
 // A byte sequence that has no character in the other encoding becomes U+FFFD
 // (towards UTF-8) or '?' (towards CP932), and the conversion goes on; only a

@@ -1,7 +1,8 @@
 #pragma once
 // The backend that shows real windows on the system the program was built
-// for: SDL2 on Linux (platform/sdl/sdl_backend.h), USER and GDI on Windows
-// (platform/win32/win32_backend.h). The choice is made when the program is built.
+// for. Each native backend's room defines this function; the build links
+// the one it picks (platform_native), so the choice is made when the program
+// is built.
 //
 // Raises PlatformError whose Text() says what is wrong and what to do when
 // there is no usable display.

@@ -2,8 +2,6 @@
 
 #include "platform/win32/win32_api.h"
 
-#include <array>
-
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_state.h"
@@ -12,108 +10,10 @@
 
 namespace platform {
 
-namespace {
-
-// How often an armed error-box watch looks for the box.
-constexpr UINT ErrorBoxWatchMs = 10;
-
-Win32Window& MainWindowOf(const Win32State& state) {
-  if (state.mainWindow == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
-  return *state.mainWindow;
-}
-
-std::wstring TextOf(HWND window) {
-  std::array<wchar_t, 1024> text{};
-  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-  return std::wstring(text.data(), static_cast<std::size_t>(length > 0 ? length : 0));
-}
-
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!PostMessageW(window, message, wParam, lParam)) throw LastErrorOf("PostMessageW");
-}
-
-}  // namespace
-
-void MoveToInvisibleDesktop() {
-  // Both stay open until the process ends: its windows live on them.
-  HWINSTA station = CreateWindowStationW(nullptr, 0, WINSTA_ALL_ACCESS, nullptr);
-  if (station == nullptr) throw LastErrorOf("CreateWindowStationW");
-  if (!SetProcessWindowStation(station)) throw LastErrorOf("SetProcessWindowStation");
-  HDESK desktop = CreateDesktopW(L"kibra-tests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-  if (desktop == nullptr) throw LastErrorOf("CreateDesktopW");
-  if (!SetThreadDesktop(desktop)) throw LastErrorOf("SetThreadDesktop");
-}
-
 Win32Backend::Win32Backend() : state_(std::make_shared<Win32State>()) {}
 
 Win32Backend::~Win32Backend() {
   for (const int id : state_->runningTimers) KillTimer(state_->applicationWindow.get(), id);
-}
-
-std::vector<std::uint8_t> Win32Backend::CaptureClient() const {
-  return MainWindowOf(*state_).Capture();
-}
-
-std::wstring Win32Backend::ShownTitle() const { return TextOf(MainWindowOf(*state_).Get()); }
-
-Rect Win32Backend::ClientRectOnScreen() const {
-  HWND window = MainWindowOf(*state_).Get();
-  RECT client;
-  if (!GetClientRect(window, &client)) throw LastErrorOf("GetClientRect");
-  POINT topLeft{client.left, client.top};
-  if (!ClientToScreen(window, &topLeft)) throw LastErrorOf("ClientToScreen");
-  return Rect{topLeft.x, topLeft.y, topLeft.x + (client.right - client.left),
-              topLeft.y + (client.bottom - client.top)};
-}
-
-std::wstring Win32Backend::ApplicationWindowTitle() const {
-  return TextOf(state_->applicationWindow.get());
-}
-
-void Win32Backend::PostButtonDown(MouseButton button, Point client, ShiftState shift) {
-  UINT message = WM_LBUTTONDOWN;
-  WPARAM keys = 0;
-  switch (button) {
-    case MouseButton::mbLeft:
-      message = WM_LBUTTONDOWN;
-      keys = MK_LBUTTON;
-      break;
-    case MouseButton::mbRight:
-      message = WM_RBUTTONDOWN;
-      keys = MK_RBUTTON;
-      break;
-    case MouseButton::mbMiddle:
-      message = WM_MBUTTONDOWN;
-      keys = MK_MBUTTON;
-      break;
-    case MouseButton::mbOther:
-      message = WM_XBUTTONDOWN;
-      keys = MAKEWPARAM(MK_XBUTTON1, XBUTTON1);
-      break;
-  }
-  if ((shift & ssShift) != 0) keys |= MK_SHIFT;
-  if ((shift & ssCtrl) != 0) keys |= MK_CONTROL;
-  const auto x = static_cast<std::uint16_t>(client.X);
-  const auto y = static_cast<std::uint16_t>(client.Y);
-  Post(MainWindowOf(*state_).Get(), message, keys, MAKELPARAM(x, y));
-}
-
-void Win32Backend::PostCharacter(wchar_t unit) {
-  Post(MainWindowOf(*state_).Get(), WM_CHAR, unit, 1);
-}
-
-void Win32Backend::InvalidateClient() {
-  if (!InvalidateRect(MainWindowOf(*state_).Get(), nullptr, FALSE)) {
-    throw LastErrorOf("InvalidateRect");
-  }
-}
-
-void Win32Backend::PostCloseRequest() { Post(MainWindowOf(*state_).Get(), WM_CLOSE, 0, 0); }
-
-void Win32Backend::CloseErrorBoxesAsShown() { state_->closeErrorBoxes = true; }
-
-const std::vector<ShownErrorBox>& Win32Backend::ClosedErrorBoxes() const {
-  return state_->closedErrorBoxes;
 }
 
 void Win32Backend::SetApplicationTitle(std::string_view title) {
@@ -184,18 +84,11 @@ Colour Win32Backend::SysColor(int index) {
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   HWND owner = state_->mainWindow != nullptr ? state_->mainWindow->Get() : nullptr;
-  if (state_->closeErrorBoxes) {
-    SetTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer, ErrorBoxWatchMs, nullptr);
-  }
   // The box runs its own message loop until it is closed; meanwhile ticks
   // and repaints wait in the queue, one of each at most.
   const int answer = MessageBoxW(owner, Cp932ToWide(text).c_str(), Cp932ToWide(title).c_str(),
                                  MB_ICONSTOP | MB_OK);
-  if (answer == 0) {
-    const PlatformError error = LastErrorOf("MessageBoxW");
-    KillTimer(state_->applicationWindow.get(), ErrorBoxWatchTimer);
-    throw error;
-  }
+  if (answer == 0) throw LastErrorOf("MessageBoxW");
 }
 
 }  // namespace platform

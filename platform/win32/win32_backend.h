@@ -38,32 +38,13 @@
 //
 // Everything runs on the thread that made the backend.
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/core/backend.h"
 
 namespace platform {
 
 struct Win32State;
-
-// What an error box showed, as read back from its controls.
-struct ShownErrorBox {
-  std::wstring Title;
-  std::wstring Text;
-  bool StopIcon = false;      // the system's stop (hand) icon
-  int VisibleButtons = 0;
-  bool HasOkButton = false;
-};
-
-// Moves the process onto a window station and desktop of its own, which no
-// one sees and which takes no input: windows made there are real to Windows
-// (messages, timers, painting) but need no display, under Wine neither. For
-// tests; call it before the process makes any window. Raises PlatformError
-// when Windows refuses.
-void MoveToInvisibleDesktop();
 
 class Win32Backend final : public Backend {
  public:
@@ -73,31 +54,6 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
-
-  // What the main window shows and repaints itself from: its picture as B,
-  // G, R, X bytes (X = 0), rows of 4 * client width. The next four raise
-  // PlatformError(ErrorNotReady) without a main window.
-  std::vector<std::uint8_t> CaptureClient() const;
-  // The main window's title as Windows holds it (GetWindowTextW).
-  std::wstring ShownTitle() const;
-  // The client area on the screen.
-  Rect ClientRectOnScreen() const;
-  // The application's title as its window holds it.
-  std::wstring ApplicationWindowTitle() const;
-
-  // What a user does, for tests: each posts to the main window the message
-  // that Windows posts for the user's action, and it arrives through
-  // WaitEvent and PollEvent like any other. The shift state carries ssShift
-  // and ssCtrl; ssAlt cannot be posted, as the window reads it from the
-  // keyboard.
-  void PostButtonDown(MouseButton button, Point client, ShiftState shift);
-  void PostCharacter(wchar_t unit);
-  void InvalidateClient();
-  void PostCloseRequest();
-  // For tests, which cannot press a button: from now on every error box is
-  // read back and closed through its OK button as soon as it shows.
-  void CloseErrorBoxesAsShown();
-  const std::vector<ShownErrorBox>& ClosedErrorBoxes() const;
 
   void SetApplicationTitle(std::string_view title) override;
   // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window
@@ -113,6 +69,8 @@ class Win32Backend final : public Backend {
   void ShowErrorBox(std::string_view title, std::string_view text) override;
 
  private:
+  // The tests' probes (platform/win32/testing) read the windows through it.
+  friend struct Win32Probe;
   std::shared_ptr<Win32State> state_;
 };
 

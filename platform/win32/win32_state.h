@@ -8,10 +8,8 @@
 #include "platform/win32/win32_api.h"
 
 #include <set>
-#include <vector>
 
 #include "platform/core/event_queue.h"
-#include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_handles.h"
 
 namespace platform {
@@ -39,17 +37,10 @@ struct Win32State {
   // Set and cleared by the main window itself.
   Win32Window* mainWindow = nullptr;
 
-  bool closeErrorBoxes = false;
-  std::vector<ShownErrorBox> closedErrorBoxes;
-
  private:
   static LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam,
                                                LPARAM lParam);
   void OnTimer(UINT_PTR id);
 };
-
-// The timer of the application's window that looks for an error box to
-// read back and close; above every id StartTimer gives.
-constexpr UINT_PTR ErrorBoxWatchTimer = 0x7FFFFFFF;
 
 }  // namespace platform

@@ -220,11 +220,4 @@ void Win32Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t widt
   }
 }
 
-std::vector<std::uint8_t> Win32Window::Capture() const {
-  GdiFlush();
-  const std::size_t size =
-      static_cast<std::size_t>(clientWidth_) * static_cast<std::size_t>(clientHeight_) * 4;
-  return std::vector<std::uint8_t>(pictureBits_, pictureBits_ + size);
-}
-
 }  // namespace platform

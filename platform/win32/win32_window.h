@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/win32/win32_handles.h"
@@ -43,9 +42,10 @@ class Win32Window final : public NativeWindow {
                     std::int32_t sourceY) override;
 
   HWND Get() const { return window_.get(); }
-  std::vector<std::uint8_t> Capture() const;
 
  private:
+  // The tests' probes (platform/win32/testing) read the picture through it.
+  friend struct Win32Probe;
   friend LRESULT CALLBACK FormProcedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HWND window);

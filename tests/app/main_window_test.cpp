@@ -74,7 +74,7 @@ TEST_F(MainWindow, CreationSeedsTheGridAndShowsBlack) {
 }
 
 TEST_F(MainWindow, FirstTickShowsTheSoupShadedByItsCounts) {
-  static TGrid before, next;
+  static CellGrid before, next;
   std::memcpy(before, Cells, sizeof(Cells));
   const std::uint32_t stateAfterSeed = RandomState;
   Tick();
@@ -174,7 +174,7 @@ TEST_F(MainWindow, SpaceHoldsBackOneTickButThePointerStillPaints) {
   const std::size_t titles = backend->WindowTitles().size();
   const std::size_t frames = backend->Frames().size();
   const std::uint32_t state = RandomState;
-  static TGrid held;
+  static CellGrid held;
 
   EmptyBoard();
   backend->SetCursorPos(ScreenPointOfCell(100, 100));
@@ -250,7 +250,7 @@ TEST_F(MainWindow, GenerationWrapsLikeA32BitRegister) {
 
 TEST_F(MainWindow, FailingPointerShowsTheErrorBoxAndTicksGoOn) {
   Tick();
-  static TGrid before;
+  static CellGrid before;
   std::memcpy(before, Cells, sizeof(Cells));
   const std::size_t titles = backend->WindowTitles().size();
   backend->FailCursorReads(5, "Access is denied", 2);

@@ -22,7 +22,7 @@ struct Visit {
 
 // Runs both steps from the current Cells for `generations` and compares.
 void CompareOnePath(int generations) {
-  static TGrid refCells, refNext;
+  static CellGrid refCells, refNext;
   std::memcpy(refCells, Cells, sizeof(Cells));
   std::memcpy(refNext, NextCells, sizeof(NextCells));
   std::vector<Visit> real, ref;
@@ -48,7 +48,7 @@ void CompareOnePath(int generations) {
 
 // The same start on every step path this processor can run.
 void CompareWithReference(int generations) {
-  static TGrid startCells, startNext;
+  static CellGrid startCells, startNext;
   std::memcpy(startCells, Cells, sizeof(Cells));
   std::memcpy(startNext, NextCells, sizeof(NextCells));
   const StepPath before = ActiveStepPath();

@@ -64,7 +64,7 @@ TEST(SeedGrid, SameStateSamePattern) {
   ClearGrids();
   RandomState = 777u;
   SeedGrid();
-  TGrid first;
+  CellGrid first;
   std::memcpy(first, Cells, sizeof(Cells));
   ClearGrids();
   RandomState = 777u;

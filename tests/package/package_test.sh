@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# package.deb: build the .deb, unpack it with dpkg -x, check what it holds and
+# package.deb: build the .deb, unpack it with dpkg -x, check what it holds,
+# that lintian finds nothing to warn of (where lintian is installed), and
 # that the installed program opens its window with the desktop entry's class.
 set -euo pipefail
 build=$1
@@ -26,25 +27,59 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ "$depends" == *libsdl2* ]] || fail "the dependencies were not read off the binary"
+[[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the section is not games"
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/kibra \
+program=usr/games/kibra
+for f in "$program" \
          usr/share/applications/kibra.desktop \
          usr/share/metainfo/io.github.kibra.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/kibra.svg; do
+         usr/share/icons/hicolor/scalable/apps/kibra.svg \
+         usr/share/man/man6/kibra.6.gz \
+         usr/share/doc/kibra/copyright \
+         usr/share/doc/kibra/changelog.Debian.gz; do
   [[ -f "$root/$f" ]] || fail "missing $f"
 done
-[[ -x "$root/usr/bin/kibra" ]] || fail "usr/bin/kibra is not executable"
-desktop-file-validate "$root/usr/share/applications/kibra.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.kibra.metainfo.xml" ||
+[[ -x "$root/$program" ]] || fail "$program is not executable"
+
+# The changelog's newest entry is this package's version.
+version=$(dpkg-deb -f "$deb" Version)
+newest=$(zcat "$root/usr/share/doc/kibra/changelog.Debian.gz" | head -n 1)
+[[ "$newest" == "kibra ($version) "* ]] ||
+  fail "the changelog's newest entry is \"$newest\", the package's version $version"
+
+desktop=$root/usr/share/applications/kibra.desktop
+desktop-file-validate "$desktop" || fail "desktop entry"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[[ "$exec_line" == "/$program" ]] || fail "the desktop entry runs \"$exec_line\", not /$program"
+# Pedantic, but offline: the home page and the screenshot are not fetched.
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/io.github.kibra.metainfo.xml" ||
   fail "metainfo"
-wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/kibra.desktop")
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+
+if command -v lintian >/dev/null; then
+  # Every tag is printed, information included; errors and warnings fail.
+  # Status 1 is lintian's own failure, 2 the tags asked for.
+  status=0
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  cat "$work/lintian.log"
+  ((status != 1)) || fail "lintian itself failed"
+  if ((status == 2)) || grep -qE '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian reported errors or warnings"
+  fi
+  # The package's overrides, shown so that none goes unseen (lintian counts
+  # them as failures when it shows them, hence the second run).
+  lintian --show-overrides --fail-on none "$deb" 2>/dev/null | grep '^O: ' || true
+  echo "lintian: no errors or warnings"
+else
+  echo "SKIP: lintian is not installed; the package was not linted"
+fi
 
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed; the start check did not run"; exit 0; }
-start_virtual_display 140 180 || fail "Xvfb did not start"
+start_virtual_display || fail "Xvfb did not start"
 
-DISPLAY=$display "$root/usr/bin/kibra" >"$work/kibra.log" 2>&1 &
+DISPLAY=$display "$root/$program" >"$work/kibra.log" 2>&1 &
 kibra=$!
 window=""
 for _ in $(seq 100); do

@@ -1,10 +1,10 @@
 #include "tests/reference/reference_step.h"
 
 namespace {
-bool Live(const TGrid& cells, int c, int r) { return cells[c][r].Alive == 1; }
+bool Live(const CellGrid& cells, int c, int r) { return cells[c][r].Alive == 1; }
 }  // namespace
 
-void ReferenceCountPass(TGrid& cells, TGrid& next) {
+void ReferenceCountPass(CellGrid& cells, CellGrid& next) {
   for (int c = 0; c <= MaxCol; ++c) {
     for (int r = 0; r <= MaxRow; ++r) {
       int n = 0;
@@ -28,7 +28,7 @@ void ReferenceCountPass(TGrid& cells, TGrid& next) {
 }
 
 std::int32_t ReferenceDrawAndCommitPass(
-    TGrid& cells, const TGrid& next,
+    CellGrid& cells, const CellGrid& next,
     const std::function<void(int col, int row, std::uint8_t neighbours)>& visit) {
   std::int32_t live = 0;
   for (int c = 0; c <= MaxCol; ++c) {

@@ -8,9 +8,9 @@
 #include "life/grid.h"
 
 // Same effect on the grid as CountPass.
-void ReferenceCountPass(TGrid& cells, TGrid& next);
+void ReferenceCountPass(CellGrid& cells, CellGrid& next);
 
 // Same effect as DrawAndCommitPass: visits live cells column by column.
 std::int32_t ReferenceDrawAndCommitPass(
-    TGrid& cells, const TGrid& next,
+    CellGrid& cells, const CellGrid& next,
     const std::function<void(int col, int row, std::uint8_t neighbours)>& visit);

@@ -10,24 +10,17 @@ program=$1
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
 work=$(mktemp -d)
 xvfb=""
+pid=""
+source "$(dirname "$0")/../../scripts/virtual_display.sh"
 cleanup() {
-  [[ -n "$xvfb" ]] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  [[ -n "$pid" ]] && stop_process "$pid"
+  [[ -n "$xvfb" ]] && stop_process "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2 2>/dev/null || true; exit 1; }
 
-display=""
-for n in $(seq 181 220); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=":$n"
-  break
-done
-[[ -n "$display" ]] || fail "no free display number"
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_virtual_display || fail "Xvfb did not start"
 
 DISPLAY=$display "$program" >"$work/program.log" 2>&1 &
 pid=$!
@@ -41,6 +34,7 @@ if kill -0 "$pid" 2>/dev/null; then
   fail "the program did not close within 10 s of SIGTERM"
 fi
 wait "$pid" || status=$?
+pid=""
 if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/program.log"; then
   fail "a sanitizer reported"
 fi

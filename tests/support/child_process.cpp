@@ -42,7 +42,7 @@ std::string ExitStatus::Describe() const {
 std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
                                                 const std::map<std::string, std::string>& env,
                                                 const std::string& output_path,
-                                                int death_signal) {
+                                                int death_signal, int passedFd) {
   // Everything the child needs is built before fork: after it, the child
   // only calls async-signal-safe functions.
   std::vector<std::string> env_strings;
@@ -73,6 +73,10 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     if (getppid() != parent) _exit(127);  // the test died before the line above
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    // dup2 leaves a descriptor that already is 3 marked close-on-exec.
+    if (passedFd >= 0 && (passedFd == 3 ? fcntl(3, F_SETFD, 0) : dup2(passedFd, 3)) < 0) {
+      _exit(127);
+    }
     execve(program.c_str(), argv_ptrs.data(), env_ptrs.data());
     WriteRaw(2, "exec failed: ", program.c_str());
     _exit(127);

@@ -28,12 +28,13 @@ class ChildProcess {
   // Starts `argv[0]` (looked up in PATH when it has no slash) with exactly
   // the environment `env`, stdin from /dev/null and stdout and stderr
   // appended to `output_path`, which the child then owns. Should the test
-  // process die first, the child gets `death_signal`. Returns nothing when
+  // process die first, the child gets `death_signal`. A `passedFd` of 0 or
+  // more is handed to the child as its descriptor 3. Returns nothing when
   // fork or exec fails; an exec failure is reported in the output file.
   static std::optional<ChildProcess> Start(const std::vector<std::string>& argv,
                                            const std::map<std::string, std::string>& env,
                                            const std::string& output_path,
-                                           int death_signal = SIGKILL);
+                                           int death_signal = SIGKILL, int passedFd = -1);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

@@ -89,8 +89,8 @@ class ReferenceTicks {
  public:
   // Starts from the program's grids as they are now.
   ReferenceTicks() : grids_(std::make_unique<Grids>()) {
-    std::memcpy(grids_->cells, Cells, sizeof(TGrid));
-    std::memcpy(grids_->next, NextCells, sizeof(TGrid));
+    std::memcpy(grids_->cells, Cells, sizeof(CellGrid));
+    std::memcpy(grids_->next, NextCells, sizeof(CellGrid));
   }
 
   // A tick that generates: the painted cell, if any, set live first; returns
@@ -116,7 +116,7 @@ class ReferenceTicks {
     if (painted) grids_->cells[painted->first][painted->second].Alive = 1;
   }
 
-  bool CellsMatch() const { return std::memcmp(grids_->cells, Cells, sizeof(TGrid)) == 0; }
+  bool CellsMatch() const { return std::memcmp(grids_->cells, Cells, sizeof(CellGrid)) == 0; }
   bool NextAliveMatches() const {
     for (int c = 0; c <= MaxCol; ++c)
       for (int r = 0; r <= MaxRow; ++r)
@@ -127,8 +127,8 @@ class ReferenceTicks {
 
  private:
   struct Grids {
-    TGrid cells;
-    TGrid next;
+    CellGrid cells;
+    CellGrid next;
   };
   std::unique_ptr<Grids> grids_;
   std::vector<std::uint8_t> frame_;

@@ -3,10 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -16,7 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kDisplayAttempts = 12;
 constexpr auto kServerStartTimeout = 10s;
 constexpr auto kPollInterval = 20ms;
 
@@ -25,12 +27,47 @@ constexpr auto kPollInterval = 20ms;
 // as a failed read instead.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() { Close(); }
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
 
-// A display number is taken while its lock file or socket is there.
-bool DisplayLooksFree(int number) {
-  return !Exists("/tmp/.X" + std::to_string(number) + "-lock") &&
-         !Exists("/tmp/.X11-unix/X" + std::to_string(number));
+ private:
+  int fd_;
+};
+
+// The display number the server writes, then a newline, once it accepts
+// clients; nothing if it ends first (the pipe closes) or takes too long.
+std::optional<int> ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string text;
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char buffer[16];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  const std::string digits = text.substr(0, text.find('\n'));
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoi(digits);
 }
 
 struct XFreeDeleter {
@@ -71,33 +108,42 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int scre
     return nullptr;
   }
   XSetErrorHandler(IgnoreXError);
-  why = "Xvfb did not start on any of " + std::to_string(kDisplayAttempts) + " display numbers";
-  const int first = 100 + static_cast<int>(getpid() % 400);
-  for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
-    const int number = first + attempt * 37;
-    if (!DisplayLooksFree(number)) continue;
-    const std::string name = ":" + std::to_string(number);
-    std::vector<std::string> argv{*xvfb, name};
-    for (int screen = 0; screen < std::max(screens, 1); ++screen) {
-      argv.insert(argv.end(), {"-screen", std::to_string(screen), "1024x768x24"});
-    }
-    argv.insert(argv.end(), {"-noreset", "-nolisten", "tcp"});
-    std::optional<ChildProcess> server =
-        ChildProcess::Start(argv, CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM);
-    if (!server) continue;
-    // SIGTERM lets the server remove its lock file and socket.
-    server->set_stop_signal(SIGTERM, 3s);
-    const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
-    while (server->Running() && std::chrono::steady_clock::now() < deadline) {
-      if (Display* display = XOpenDisplay(name.c_str())) {
-        return std::unique_ptr<VirtualDisplay>(
-            new VirtualDisplay(name, std::move(*server), display));
-      }
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    why += "; on " + name + ": " + server->Output();
+  // The server picks a free display number itself and writes it to the pipe
+  // (-displayfd): no number is guessed, and no server but this one is ever
+  // talked to.
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    why = std::string("pipe2 failed: ") + std::strerror(errno);
+    return nullptr;
   }
-  return nullptr;
+  OwnedFd readEnd(ends[0]), writeEnd(ends[1]);
+  std::vector<std::string> argv{*xvfb, "-displayfd", "3"};
+  for (int screen = 0; screen < std::max(screens, 1); ++screen) {
+    argv.insert(argv.end(), {"-screen", std::to_string(screen), "1024x768x24"});
+  }
+  argv.insert(argv.end(), {"-noreset", "-nolisten", "tcp"});
+  std::optional<ChildProcess> server = ChildProcess::Start(
+      argv, CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
+  // Only the server holds the write end now: its exit closes the pipe.
+  writeEnd.Close();
+  if (!server) {
+    why = "Xvfb could not be started";
+    return nullptr;
+  }
+  // SIGTERM lets the server remove its lock file and socket.
+  server->set_stop_signal(SIGTERM, 3s);
+  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), kServerStartTimeout);
+  if (!number) {
+    why = "Xvfb reported no display number: " + server->Output();
+    return nullptr;
+  }
+  const std::string name = ":" + std::to_string(*number);
+  Display* display = XOpenDisplay(name.c_str());
+  if (display == nullptr) {
+    why = "Xvfb reported " + name + " but does not answer there: " + server->Output();
+    return nullptr;
+  }
+  return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(name, std::move(*server), display));
 }
 
 VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* display)

@@ -36,9 +36,10 @@ struct BgrxImage {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb (1024 x 768, 24 bits) on the first free display number of a
-  // few and connects to it. On failure returns nothing and says why in `why`.
-  // `screens` above 1 gives the server more screens of the same size.
+  // Starts Xvfb (1024 x 768, 24 bits) on a display number the server picks
+  // and reports itself (-displayfd), and connects to it. On failure returns
+  // nothing and says why in `why`. `screens` above 1 gives the server more
+  // screens of the same size.
   static std::unique_ptr<VirtualDisplay> Start(std::string& why, int screens = 1);
 
   VirtualDisplay(const VirtualDisplay&) = delete;

@@ -19,11 +19,14 @@
 # WINEPREFIX names the prefix to use; without it a temporary one is made and
 # removed afterwards. The prefix's wineserver is restarted, so that Wine's
 # desktop opens on the private display, and restarted again at the end.
+# Every program goes through scripts/wine-exec.sh, which starts again those
+# that Wine failed to start, and Wine's errors are printed with the logs.
 set -euo pipefail
 exe=$1
 replay=$2
 shots=$3
-export WINEDEBUG=-all LC_ALL=C.UTF-8
+wine_exec=$(dirname "$0")/../../scripts/wine-exec.sh
+export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
 
 fail() {
@@ -56,15 +59,17 @@ stop() {
 }
 cleanup() {
   local status=$1
+  # Wine first, while its display is still there to close on; kibra.exe's
+  # output reaches its files when wine-exec.sh sees it end.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  for _ in $(seq 50); do [[ -n "$kibra" ]] && kill -0 "$kibra" 2>/dev/null || break; sleep 0.1; done
+  stop "$kibra"
   if ((status != 0)); then
     for log in "$work"/*.out "$work"/*.err "$work"/*.log; do
       [[ -s "$log" ]] && { echo "--- $(basename "$log"):"; tr -d '\r' <"$log"; } >&2
     done
   fi
-  # Wine first, while its display is still there to close on.
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  stop "$kibra"
   stop "$wm"
   stop "$xvfb"
   if [[ -n "$had_server" ]]; then wineserver -p >/dev/null 2>&1 </dev/null || true; fi
@@ -94,12 +99,12 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
-if [[ -n "$own_prefix" ]]; then wineboot -i >"$work/wineboot.log" 2>&1 </dev/null; fi
+if [[ -n "$own_prefix" ]]; then "$wine_exec" wineboot.exe -i >"$work/wineboot.log" 2>&1; fi
 
 # The pointer rests away from the window until the painting check.
 xdotool mousemove 5 5
 started_ms=$(($(date -u +%s%3N) % 86400000))
-wine "$exe" >"$work/kibra.out" 2>"$work/kibra.err" </dev/null &
+"$wine_exec" "$exe" >"$work/kibra.out" 2>"$work/kibra.err" &
 kibra=$!
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --class kibra.exe | head -n 1) ||
@@ -185,8 +190,8 @@ for attempt in 1 2 3; do
   after=$(generation)
   [[ "$before" == "$after" ]] || continue
   convert "$work/frame.png" -depth 8 "rgb:$work/frame.rgb"
-  if wine "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
-    >"$work/replay.out" 2>&1 </dev/null; then
+  if "$wine_exec" "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
+    >"$work/replay.out" 2>&1; then
     matched=1
   fi
   tr -d '\r' <"$work/replay.out"

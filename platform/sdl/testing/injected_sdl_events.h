@@ -2,7 +2,7 @@
 // Test support for the SDL backend: events put into SDL's own queue, from
 // any thread, as the windowing system would deliver them, and a count of the
 // timer ticks waiting there. Built as its own library,
-// platform_injected_sdl_events, which the program does not link.
+// platform_sdl_testing, which the program does not link.
 
 #include "platform/core/backend.h"
 

@@ -15,6 +15,9 @@
 #include "platform/core/host_clock.h"
 #include "platform/core/services.h"
 #include "platform/memory/memory_backend.h"
+#include "platform/win32/testing/error_box_closer.h"
+#include "platform/win32/testing/invisible_desktop.h"
+#include "platform/win32/testing/win32_probes.h"
 #include "platform/win32/win32_error.h"
 #include "tests/support/backend_test_support.h"
 
@@ -23,7 +26,7 @@ namespace {
 
 class InvisibleDesktop : public ::testing::Environment {
  public:
-  void SetUp() override { MoveToInvisibleDesktop(); }
+  void SetUp() override { win32_test::MoveToInvisibleDesktop(); }
 };
 [[maybe_unused]] const auto* const invisibleDesktop =
     ::testing::AddGlobalTestEnvironment(new InvisibleDesktop);
@@ -40,7 +43,7 @@ TEST(Win32Backend, OpensTheWindowWhereAndAsLargeAsDescribedWithAFixedDialogFrame
   Win32Backend backend;
   std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
   const Rect outer = window->OuterRect();
-  const Rect client = backend.ClientRectOnScreen();
+  const Rect client = win32_test::ClientRectOnScreen(backend);
   EXPECT_EQ(outer.Left, 209);
   EXPECT_EQ(outer.Top, 113);
   EXPECT_EQ(client.Right - client.Left, 540);
@@ -52,25 +55,26 @@ TEST(Win32Backend, OpensTheWindowWhereAndAsLargeAsDescribedWithAFixedDialogFrame
   EXPECT_EQ(outer.Bottom - client.Bottom, border);
   EXPECT_GT(client.Top - outer.Top, border);
 
-  EXPECT_EQ(backend.ShownTitle(), L"\u30B9\u30B3\u30A2");
-  EXPECT_EQ(backend.CaptureClient(), std::vector<std::uint8_t>(540 * 400 * 4, 0));
+  EXPECT_EQ(win32_test::ShownTitle(backend), L"\u30B9\u30B3\u30A2");
+  EXPECT_EQ(win32_test::CaptureClient(backend), std::vector<std::uint8_t>(540 * 400 * 4, 0));
   window.reset();
-  EXPECT_THROW(backend.CaptureClient(), PlatformError);
+  EXPECT_THROW(win32_test::CaptureClient(backend), PlatformError);
 }
 
 TEST(Win32Backend, CopiesFramesIntoThePictureAndRepaintsFromIt) {
   Win32Backend backend;
   const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
   const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window);
-  EXPECT_TRUE(backend.CaptureClient() == expected) << "the window does not hold the frame";
+  EXPECT_TRUE(win32_test::CaptureClient(backend) == expected)
+      << "the window does not hold the frame";
 
   // Two exposures before the loop runs are one repaint.
   DrainEvents(backend);
-  backend.InvalidateClient();
-  backend.InvalidateClient();
+  win32_test::InvalidateClient(backend);
+  win32_test::InvalidateClient(backend);
   EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Paint);
   EXPECT_FALSE(backend.PollEvent().has_value());
-  EXPECT_TRUE(backend.CaptureClient() == expected) << "a repaint changed the picture";
+  EXPECT_TRUE(win32_test::CaptureClient(backend) == expected) << "a repaint changed the picture";
 }
 
 TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
@@ -95,10 +99,10 @@ TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window->SetTitle(c.cp932);
-    EXPECT_EQ(backend.ShownTitle(), c.shown);
+    EXPECT_EQ(win32_test::ShownTitle(backend), c.shown);
   }
   backend.SetApplicationTitle("[Kibra]");
-  EXPECT_EQ(backend.ApplicationWindowTitle(), L"[Kibra]");
+  EXPECT_EQ(win32_test::ApplicationWindowTitle(backend), L"[Kibra]");
 }
 
 TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvents) {
@@ -119,7 +123,7 @@ TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvent
   };
   for (const Press& press : presses) {
     SCOPED_TRACE("button " + std::to_string(static_cast<int>(press.button)));
-    backend.PostButtonDown(press.button, press.at, press.shift);
+    win32_test::PostButtonDown(backend, press.button, press.at, press.shift);
     const Event event = backend.WaitEvent();
     EXPECT_EQ(event.What, Event::Kind::MouseDown);
     EXPECT_EQ(event.Button, press.button);
@@ -141,7 +145,7 @@ TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvent
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.what);
-    for (const wchar_t unit : t.units) backend.PostCharacter(unit);
+    for (const wchar_t unit : t.units) win32_test::PostCharacter(backend, unit);
     for (const char expected : t.narrow) {
       const Event event = backend.WaitEvent();
       EXPECT_EQ(event.What, Event::Kind::Char);
@@ -150,7 +154,7 @@ TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvent
   }
   EXPECT_FALSE(backend.PollEvent().has_value());
 
-  backend.PostCloseRequest();
+  win32_test::PostCloseRequest(backend);
   EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Close);
 }
 
@@ -208,7 +212,9 @@ class CountingForm : public Form {
     Timer1.OnTimer = [this] {
       ++ticks;
       if (ticks == 1) throw PlatformError(5, "Access is denied");
-      if (ticks == 3) static_cast<Win32Backend&>(Application().GetBackend()).PostCloseRequest();
+      if (ticks == 3) {
+        win32_test::PostCloseRequest(static_cast<Win32Backend&>(Application().GetBackend()));
+      }
     };
   }
   TTimer Timer1;
@@ -217,18 +223,16 @@ class CountingForm : public Form {
 };
 
 TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
-  auto owned = std::make_unique<Win32Backend>();
-  Win32Backend& backend = *owned;
-  backend.CloseErrorBoxesAsShown();
-  Application().Initialize(std::move(owned));
+  const win32_test::ErrorBoxCloser errorBoxes;
+  Application().Initialize(std::make_unique<Win32Backend>());
   Application().SetTitle("[Kibra]");
   std::unique_ptr<CountingForm> form;
   Application().CreateForm(form);
   Application().Run();
   EXPECT_TRUE(form->created);
   EXPECT_EQ(form->ticks, 3);
-  ASSERT_EQ(backend.ClosedErrorBoxes().size(), 1u);
-  const ShownErrorBox& box = backend.ClosedErrorBoxes().front();
+  ASSERT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
+  const win32_test::ShownErrorBox& box = errorBoxes.ClosedErrorBoxes().front();
   EXPECT_EQ(box.Title, L"[Kibra]");
   EXPECT_EQ(box.Text, L"System Error.  Code: 5.\r\nAccess is denied.");
   EXPECT_TRUE(box.StopIcon);

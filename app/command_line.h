@@ -1,0 +1,31 @@
+#pragma once
+// What the command line asks of the program. Run without arguments it opens
+// its window; "--help" or "--version" alone is answered on stdout and ends
+// the program with status 0; anything else is refused with the usage on
+// stderr and status 2, before any window system is touched.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// Whether to go on and open the window, and when not, what to print where
+// and the status to end with.
+struct CommandLineAnswer {
+  bool Run = false;
+  int ExitStatus = 0;
+  std::string Stdout;
+  std::string Stderr;
+};
+
+inline constexpr int UsageExitStatus = 2;
+
+// `arguments` are those after the program's name; `version` is what
+// "--version" reports.
+CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
+                                    std::string_view version);
+
+// The answer for this build's own version.
+CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);
+
+// Prints the answer's texts and gives its exit status.
+int Deliver(const CommandLineAnswer& answer);

@@ -1,0 +1,37 @@
+#pragma once
+// What a test of the Win32 backend reads back from its windows and does to
+// them as a user would. Nothing here names a Windows type, so tests include
+// it without <windows.h>.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/win32/win32_backend.h"
+
+namespace platform::win32_test {
+
+// What the main window shows and repaints itself from: its picture as B,
+// G, R, X bytes (X = 0), rows of 4 * client width. This and every other
+// probe of the main window raise PlatformError(ErrorNotReady) while the
+// backend has none.
+std::vector<std::uint8_t> CaptureClient(const Win32Backend& backend);
+// The main window's title as Windows holds it (GetWindowTextW).
+std::wstring ShownTitle(const Win32Backend& backend);
+// The client area on the screen.
+Rect ClientRectOnScreen(const Win32Backend& backend);
+// The application's title as its hidden window holds it.
+std::wstring ApplicationWindowTitle(const Win32Backend& backend);
+
+// What a user does: each posts to the main window the message that Windows
+// posts for the user's action, and it arrives through WaitEvent and
+// PollEvent like any other. The shift state carries ssShift and ssCtrl;
+// ssAlt cannot be posted, as the window reads it from the keyboard.
+void PostButtonDown(const Win32Backend& backend, MouseButton button, Point client,
+                    ShiftState shift);
+void PostCharacter(const Win32Backend& backend, wchar_t unit);
+void InvalidateClient(const Win32Backend& backend);
+void PostCloseRequest(const Win32Backend& backend);
+
+}  // namespace platform::win32_test
