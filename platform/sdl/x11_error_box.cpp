@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/x11_motif_hints.h"
 #include "platform/sdl/x11_window_of.h"
 
 namespace platform {
@@ -37,10 +38,6 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-// The Motif hints of a dialog that can be moved and closed, and nothing else.
-constexpr long MotifHints[] = {/*flags: functions, decorations*/ 1 | 2, /*move, close*/ 4 | 32,
-                               /*border, title, menu*/ 2 | 8 | 16, 0, 0};
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -363,9 +360,7 @@ void ErrorBox::SetProperties(const std::string& title, int x, int y, int width, 
   const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(display_, box, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
-  const Atom motif = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display_, box, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(MotifHints), 5);
+  SetMotifHints(display_, box, DialogHints);
   const long pid = getpid();
   XChangeProperty(display_, box, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);

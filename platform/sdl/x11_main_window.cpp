@@ -9,23 +9,12 @@
 #include <vector>
 
 #include "platform/sdl/program_icon_pixels.h"
+#include "platform/sdl/x11_motif_hints.h"
 #include "platform/sdl/x11_window_of.h"
 
 namespace platform {
 
 namespace {
-
-// The Motif window manager hints, as window managers still read them.
-struct MotifHints {
-  unsigned long flags = 0;
-  unsigned long functions = 0;
-  unsigned long decorations = 0;
-  long inputMode = 0;
-  unsigned long status = 0;
-};
-constexpr unsigned long MotifHasFunctions = 1, MotifHasDecorations = 2;
-constexpr unsigned long MotifMove = 4, MotifMinimise = 8, MotifClose = 32;
-constexpr unsigned long MotifBorder = 2, MotifTitle = 8, MotifMenu = 16, MotifMinimiseBox = 32;
 
 // No style is resizable (the client area keeps its size), so none offers
 // resizing or maximising. A dialog cannot be minimised either.
@@ -34,26 +23,15 @@ std::optional<MotifHints> HintsFor(BorderStyle border) {
     case BorderStyle::bsNone:
       return std::nullopt;  // SDL's borderless hints stand
     case BorderStyle::bsDialog:
-      return MotifHints{.flags = MotifHasFunctions | MotifHasDecorations,
-                        .functions = MotifMove | MotifClose,
-                        .decorations = MotifBorder | MotifTitle | MotifMenu};
+      return DialogHints;
     case BorderStyle::bsSingle:
     case BorderStyle::bsSizeable:
-      return MotifHints{.flags = MotifHasFunctions | MotifHasDecorations,
-                        .functions = MotifMove | MotifMinimise | MotifClose,
-                        .decorations = MotifBorder | MotifTitle | MotifMenu | MotifMinimiseBox};
+      return MotifHints{
+          .flags = motif::HasFunctions | motif::HasDecorations,
+          .functions = motif::Move | motif::Minimise | motif::Close,
+          .decorations = motif::Border | motif::Title | motif::Menu | motif::MinimiseBox};
   }
   return std::nullopt;
-}
-
-void SetMotifHints(const X11WindowOf& x11, const MotifHints& hints) {
-  const Atom motif = XInternAtom(x11.display, "_MOTIF_WM_HINTS", False);
-  // Format 32 items are longs in Xlib's hands, whatever their width.
-  const long items[] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
-                        static_cast<long>(hints.decorations), hints.inputMode,
-                        static_cast<long>(hints.status)};
-  XChangeProperty(x11.display, x11.window, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(items), 5);
 }
 
 void SetIcon(const X11WindowOf& x11) {
@@ -69,7 +47,7 @@ void SetIcon(const X11WindowOf& x11) {
 void DescribeToWindowManager(SDL_Window* window, BorderStyle border) {
   const std::optional<X11WindowOf> x11 = FindX11Window(window);
   if (!x11) return;
-  if (const std::optional<MotifHints> hints = HintsFor(border)) SetMotifHints(*x11, *hints);
+  if (const std::optional<MotifHints> hints = HintsFor(border)) SetMotifHints(x11->display, x11->window, *hints);
   SetIcon(*x11);
   XFlush(x11->display);
 }
