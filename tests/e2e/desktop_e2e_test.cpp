@@ -168,7 +168,15 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   EXPECT_LT(pixel(0, 0) >> 24, 0x80ul) << std::hex << pixel(0, 0);
 
   // The frame's corner where the program put it, the client area its size.
-  const std::optional<ScreenRect> frame = display_->FrameRectangle(window_);
+  // The program places the window once it knows the frame: the place is
+  // read when it has stopped changing.
+  std::optional<ScreenRect> frame = display_->FrameRectangle(window_);
+  for (int tries = 0, still = 0; tries < 40 && still < 5 && frame; ++tries) {
+    std::this_thread::sleep_for(50ms);
+    const std::optional<ScreenRect> again = display_->FrameRectangle(window_);
+    still = again && again->x == frame->x && again->y == frame->y ? still + 1 : 0;
+    frame = again;
+  }
   const std::optional<ScreenRect> client = display_->Rectangle(window_);
   const auto extents = display_->NumberProperty(window_, "_NET_FRAME_EXTENTS", "CARDINAL");
   ASSERT_TRUE(frame && client && extents && extents->size() == 4);
