@@ -8,7 +8,7 @@ source "$(dirname "$0")/deps-run.sh"
 test_packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxext-dev libxtst-dev xfonts-base
+  libxext-dev libxtst-dev xfonts-base openbox
   desktop-file-utils appstream dpkg-dev file lintian python3
 )
 

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_check.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_error_box.h"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ std::string NarrowCharacters(const char* utf8) {
   }
 }
 
-// Box text as SDL shows it: UTF-8, lines ended by a bare line feed.
+// Box text as the box shows it: UTF-8, lines ended by a bare line feed.
 std::string DisplayText(std::string_view cp932) {
   std::string utf8 = Cp932ToUtf8(cp932);
   std::string lines;
@@ -174,7 +175,11 @@ SdlBackend::~SdlBackend() = default;
 const std::string& SdlBackend::VideoDriver() const { return state_->video->Driver(); }
 
 void SdlBackend::SetApplicationTitle(std::string_view title) {
-  SDL_SetHint(SDL_HINT_APP_NAME, Cp932ToUtf8(title).c_str());
+  state_->video->applicationTitle = Cp932ToUtf8(title);
+  SDL_SetHint(SDL_HINT_APP_NAME, state_->video->applicationTitle.c_str());
+  if (state_->video->mainWindow != nullptr) {
+    state_->video->mainWindow->SetTaskBarName(state_->video->applicationTitle);
+  }
 }
 
 std::unique_ptr<NativeWindow> SdlBackend::CreateMainWindow(const WindowDescription& description) {
@@ -235,13 +240,16 @@ Colour SdlBackend::SysColor(int index) { return DefaultSysColor(index); }
 void SdlBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   const std::string shownTitle = DisplayText(title);
   const std::string shownText = DisplayText(text);
-  // The box blocks until it is closed; meanwhile nothing is posted, and the
-  // loop then posts one tick of each timer whose due time has passed.
+  // The box is modal: no handler runs and nothing is posted until it is
+  // closed, but the main window stays painted. The loop then posts one tick
+  // of each timer whose due time has passed.
   if (!state_->video->Headless()) {
-    SDL_Window* parent =
-        state_->video->mainWindow != nullptr ? state_->video->mainWindow->Get() : nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, shownTitle.c_str(), shownText.c_str(),
-                                 parent) == 0) {
+    SdlWindow* owner = state_->video->mainWindow;
+    const auto repaint = [owner] {
+      if (owner != nullptr) owner->RepaintFromPicture();
+    };
+    if (ShowX11ErrorBox(owner != nullptr ? owner->Get() : nullptr, shownTitle, shownText,
+                        repaint)) {
       return;
     }
   }

@@ -19,8 +19,9 @@
 // window; characters come from text input (auto-repeat included) and from
 // Enter, Backspace, Tab and Escape; titles are converted from CP932 to
 // UTF-8 and written into both title properties; the pointer is read from
-// the X server, two readings in one round trip; error boxes are SDL message
-// boxes, or lines on standard error where none can be shown.
+// the X server, two readings in one round trip; error boxes are
+// drawn with Xlib (platform/sdl/x11_error_box.h), or lines on
+// standard error where none can be shown.
 
 #include <cstdint>
 #include <memory>

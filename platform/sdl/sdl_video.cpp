@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/error.h"
+#include "platform/sdl/x11_no_display.h"
 #include "platform/sdl/x11_visual.h"
 
 namespace platform {
@@ -47,9 +48,7 @@ SdlVideo::Subsystem::Subsystem() {
                                                  named + "' that SDL_VIDEODRIVER names (" + reason +
                                                  "); kibra needs X11. Unset SDL_VIDEODRIVER");
     }
-    throw PlatformError(ErrorNotSupported,
-                        "kibra needs an X11 display and could not open one (" + reason +
-                            "). Run it in a desktop session, or set DISPLAY to a running X server");
+    throw PlatformError(ErrorNotSupported, WhyNoX11Display(reason));
   }
 }
 

@@ -29,6 +29,9 @@ class SdlVideo {
 
   // The main window while it exists; the window sets and clears it.
   SdlWindow* mainWindow = nullptr;
+  // The application title as UTF-8: the name shown for the program's
+  // window in a task bar.
+  std::string applicationTitle;
 
  private:
   // First in, last out: a broken X connection ends the process cleanly

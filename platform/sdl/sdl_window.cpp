@@ -6,6 +6,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/sdl/sdl_check.h"
+#include "platform/sdl/x11_main_window.h"
 
 namespace platform {
 
@@ -14,9 +15,10 @@ namespace {
 std::uint32_t WindowFlags(BorderStyle border) {
   // No style is resizable: the client area keeps the description's size, so
   // a sizeable frame is shown fixed as well. Without SDL_WINDOW_RESIZABLE
-  // the window manager offers no maximise either.
-  const std::uint32_t shown = SDL_WINDOW_SHOWN;
-  return border == BorderStyle::bsNone ? shown | SDL_WINDOW_BORDERLESS : shown;
+  // the window manager offers no maximise either. The window is shown once
+  // the window manager has been told what it is.
+  const std::uint32_t hidden = SDL_WINDOW_HIDDEN;
+  return border == BorderStyle::bsNone ? hidden | SDL_WINDOW_BORDERLESS : hidden;
 }
 
 // The picture's bytes go into a surface of these formats as they are. A
@@ -55,6 +57,9 @@ SdlWindow::SdlWindow(std::shared_ptr<SdlVideo> video, const WindowDescription& d
       SDL_CreateWindow(Cp932ToUtf8(description.Caption).c_str(), description.Left, description.Top,
                        client_.Width(), client_.Height(), WindowFlags(description.Border)),
       "SDL_CreateWindow"));
+  DescribeToWindowManager(window_.get(), description.Border);
+  if (!video_->applicationTitle.empty()) SetTaskBarName(video_->applicationTitle);
+  SDL_ShowWindow(window_.get());
   SDL_PumpEvents();
   const Frame frame = Borders();
   if (frame.left != 0 || frame.top != 0) {
@@ -115,6 +120,8 @@ void SdlWindow::ForgetPointer() {
   if (x11_) x11_->Pointer().Forget();
 }
 
+void SdlWindow::SetTaskBarName(std::string_view utf8) { SetX11IconName(window_.get(), utf8); }
+
 void SdlWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
@@ -164,6 +171,14 @@ void SdlWindow::PresentFirst() {
   if (X11SharedPicture* shared = x11_ ? x11_->Picture() : nullptr) {
     const BgrxView picture = shared->Pixels(0);
     std::copy(client_.Bytes().begin(), client_.Bytes().end(), picture.Pixels);
+    shared->Put();
+    return;
+  }
+  Present(Surface());
+}
+
+void SdlWindow::RepaintFromPicture() {
+  if (X11SharedPicture* shared = x11_ ? x11_->Picture() : nullptr) {
     shared->Put();
     return;
   }

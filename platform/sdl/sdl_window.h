@@ -53,6 +53,11 @@ class SdlWindow final : public NativeWindow {
   // The picture shared with the X server; nothing where the window surface
   // presents the picture.
   const X11SharedPicture* SharedPicture() const { return x11_ ? x11_->Picture() : nullptr; }
+  // The application title as the name a task bar shows for the window.
+  void SetTaskBarName(std::string_view utf8);
+  // Presents the picture the window holds again, as after an exposure; for
+  // a loop that must not run the program's handlers.
+  void RepaintFromPicture();
 
   SDL_Window* Get() const { return window_.get(); }
   std::uint32_t Id() const { return SDL_GetWindowID(window_.get()); }

@@ -465,18 +465,47 @@ INSTANTIATE_TEST_SUITE_P(Depths, e2eKibraOnScreenDepth,
                            return std::string(info.param.name);
                          });
 
-TEST(e2eKibraWithoutDisplay, ExitsWithAnErrorMessage) {
-  std::map<std::string, std::string> env = CurrentEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
+// The one line kibra prints when it cannot start, and its status.
+std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {
+  for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
   std::optional<ChildProcess> program =
       ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("nodisplay"));
-  ASSERT_TRUE(program) << "could not start " << KIBRA_PROGRAM;
-  const std::optional<ExitStatus> status = program->WaitFor(10s);
+  if (!program) {
+    ADD_FAILURE() << "could not start " << KIBRA_PROGRAM;
+    return "";
+  }
+  status = program->WaitFor(10s);
+  return program->Output();
+}
+
+TEST(e2eKibraWithoutDisplay, SaysInOneLineThatDisplayIsNotSet) {
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  env.erase("DISPLAY");
+  std::optional<ExitStatus> status;
+  const std::string output = StartWithout(env, status);
   ASSERT_TRUE(status) << "kibra kept running with no display";
-  EXPECT_TRUE(status->exited && status->code != 0) << status->Describe();
-  const std::string output = program->Output();
-  EXPECT_NE(output.find("kibra: "), std::string::npos) << "output: " << output;
-  EXPECT_GT(output.size(), std::string("kibra: \n").size()) << "output: " << output;
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  EXPECT_EQ(output.rfind("kibra: DISPLAY is not set", 0), 0u) << "output: " << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line: " << output;
+}
+
+TEST(e2eKibraWithoutDisplay, NamesTheDisplayThatDoesNotAnswer) {
+  // A display number that was ours a moment ago: nothing answers there now.
+  std::string why;
+  std::unique_ptr<VirtualDisplay> display = VirtualDisplay::Start(why);
+  if (!display) GTEST_SKIP() << "no X server could be started to free its number: " << why;
+  const std::string name = display->name();
+  display->EndServer();
+  display.reset();
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  env["DISPLAY"] = name;
+  std::optional<ExitStatus> status;
+  const std::string output = StartWithout(env, status);
+  ASSERT_TRUE(status) << "kibra kept running with no display";
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  EXPECT_EQ(output, "kibra: cannot open the X display \"" + name +
+                        "\" (nothing answers there, or it refused the connection); set DISPLAY "
+                        "to a running X server\n");
 }
 
 }  // namespace

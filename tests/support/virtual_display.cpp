@@ -101,7 +101,7 @@ struct ImageDeleter {
 
 }  // namespace
 
-std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int depth) {
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int depth, int screens) {
   const std::optional<std::string> xvfb = FindInPath("Xvfb");
   if (!xvfb) {
     why = "Xvfb was not found in PATH";
@@ -117,10 +117,13 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int dept
     return nullptr;
   }
   OwnedFd readEnd(ends[0]), writeEnd(ends[1]);
+  std::vector<std::string> argv{*xvfb, "-displayfd", "3"};
+  for (int screen = 0; screen < std::max(screens, 1); ++screen) {
+    argv.insert(argv.end(), {"-screen", std::to_string(screen), "1024x768x" + std::to_string(depth)});
+  }
+  argv.insert(argv.end(), {"-noreset", "-nolisten", "tcp"});
   std::optional<ChildProcess> server = ChildProcess::Start(
-      {*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x" + std::to_string(depth), "-noreset",
-       "-nolisten", "tcp"},
-      CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
+      argv, CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
   // Only the server holds the write end now: its exit closes the pipe.
   writeEnd.Close();
   if (!server) {
@@ -159,32 +162,109 @@ void VirtualDisplay::EndServer() {
   server_.Stop();
 }
 
-Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout,
+                                       Window besides) {
   Display* display = connection();
   const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  const auto is_wanted = [&](Window window) {
+    int format = 0;
+    const auto value = ReadProperty(display, window, wm_pid, XA_CARDINAL, &format);
+    if (window == besides || !value || format != 32 || value->size() < sizeof(long)) return false;
+    long window_pid = 0;
+    std::memcpy(&window_pid, value->data(), sizeof window_pid);
+    XWindowAttributes attributes;
+    return window_pid == pid && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+  };
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-      std::unique_ptr<Window, XFreeDeleter> owned(children);
-      for (unsigned int i = 0; i < count; ++i) {
-        int format = 0;
-        const auto value = ReadProperty(display, children[i], wm_pid, XA_CARDINAL, &format);
-        if (!value || format != 32 || value->size() < sizeof(long)) continue;
-        long window_pid = 0;
-        std::memcpy(&window_pid, value->data(), sizeof window_pid);
-        XWindowAttributes attributes;
-        if (window_pid == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-          return children[i];
-        }
+    // The root's children, and theirs: a window manager's frames hold the
+    // top-level windows.
+    for (const Window top : Children(DefaultRootWindow(display))) {
+      if (is_wanted(top)) return top;
+      for (const Window inner : Children(top)) {
+        if (is_wanted(inner)) return inner;
       }
     }
     std::this_thread::sleep_for(kPollInterval);
   } while (std::chrono::steady_clock::now() < deadline);
   return 0;
+}
+
+std::vector<Window> VirtualDisplay::Children(Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(connection(), window, &root, &parent, &children, &count)) return {};
+  std::unique_ptr<Window, XFreeDeleter> owned(children);
+  return std::vector<Window>(children, children + count);
+}
+
+std::optional<ScreenRect> VirtualDisplay::FrameRectangle(Window window) {
+  Display* display = connection();
+  Window outer = window;
+  while (true) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, outer, &root, &parent, &children, &count)) return std::nullopt;
+    std::unique_ptr<Window, XFreeDeleter> owned(children);
+    if (parent == root) break;
+    outer = parent;
+  }
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, outer, &attributes)) return std::nullopt;
+  // x and y are the outer corner of the border, relative to the root.
+  return ScreenRect{attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                    attributes.height + 2 * attributes.border_width};
+}
+
+std::optional<std::string> VirtualDisplay::TextProperty(Window window,
+                                                        const std::string& property,
+                                                        const std::string& type) {
+  Display* display = connection();
+  int format = 0;
+  const auto value =
+      ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
+                   XInternAtom(display, type.c_str(), False), &format);
+  if (!value || format != 8) return std::nullopt;
+  return std::string(value->begin(), value->end());
+}
+
+std::optional<std::vector<long>> VirtualDisplay::NumberProperty(Window window,
+                                                               const std::string& property,
+                                                               const std::string& type) {
+  Display* display = connection();
+  int format = 0;
+  const auto value =
+      ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
+                   XInternAtom(display, type.c_str(), False), &format);
+  if (!value || format != 32) return std::nullopt;
+  std::vector<long> numbers(value->size() / sizeof(long));
+  std::memcpy(numbers.data(), value->data(), numbers.size() * sizeof(long));
+  return numbers;
+}
+
+std::optional<std::vector<std::string>> VirtualDisplay::AtomProperty(
+    Window window, const std::string& property) {
+  const auto atoms = NumberProperty(window, property, "ATOM");
+  if (!atoms) return std::nullopt;
+  std::vector<std::string> names;
+  for (const long atom : *atoms) {
+    std::unique_ptr<char, XFreeDeleter> name(XGetAtomName(connection(), static_cast<Atom>(atom)));
+    names.emplace_back(name ? name.get() : "");
+  }
+  return names;
+}
+
+void VirtualDisplay::Unmap(Window window) {
+  XUnmapWindow(connection(), window);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::Map(Window window) {
+  XMapWindow(connection(), window);
+  XSync(connection(), False);
 }
 
 std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
@@ -215,6 +295,18 @@ std::optional<std::string> VirtualDisplay::Title(Window window) {
 
 void VirtualDisplay::MovePointer(int x, int y) {
   XTestFakeMotionEvent(connection(), -1, x, y, CurrentTime);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::MovePointerToScreen(int screen, int x, int y) {
+  XWarpPointer(connection(), None, RootWindow(connection(), screen), 0, 0, 0, 0, x, y);
+  XSync(connection(), False);
+}
+
+void VirtualDisplay::ClickAt(int x, int y) {
+  MovePointerToScreen(0, x, y);
+  XTestFakeButtonEvent(connection(), Button1, True, CurrentTime);
+  XTestFakeButtonEvent(connection(), Button1, False, CurrentTime);
   XSync(connection(), False);
 }
 

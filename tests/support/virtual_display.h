@@ -39,11 +39,13 @@ struct BgrxImage {
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb (1024 x 768, `depth` bits) on a display number the server
-  // picks and reports itself (-displayfd), and connects to it. On failure
-  // returns nothing and says why in `why`: "Xvfb refused to start" and its
-  // own words when the server ended, as it does for a depth it does not offer.
-  static std::unique_ptr<VirtualDisplay> Start(std::string& why, int depth = 24);
+  // Starts Xvfb (1024 x 768, `depth` bits; `screens` screens of that size)
+  // on a display number the server picks and reports itself (-displayfd),
+  // and connects to it. On failure returns nothing and says why in `why`:
+  // "Xvfb refused to start" and its own words when the server ended, as it
+  // does for a depth it does not offer.
+  static std::unique_ptr<VirtualDisplay> Start(std::string& why, int depth = 24,
+                                               int screens = 1);
 
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -54,9 +56,10 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   Display* connection() const { return display_.get(); }
 
-  // The mapped top-level window whose _NET_WM_PID is `pid`, waiting for it
-  // up to `timeout`; 0 if none appeared.
-  Window WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+  // The mapped top-level window whose _NET_WM_PID is `pid`, other than
+  // `besides`, waiting for it up to `timeout`; 0 if none appeared. Under a
+  // window manager a top-level window is a child of its frame.
+  Window WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout, Window besides = 0);
   // The window's rectangle on the screen: position of its top-left corner
   // relative to the root, and its own size; nothing if it is gone.
   std::optional<ScreenRect> Rectangle(Window window);
@@ -64,8 +67,29 @@ class VirtualDisplay {
   int Depth(Window window);
   // The title as UTF-8 (_NET_WM_NAME, UTF8_STRING); nothing if unset or gone.
   std::optional<std::string> Title(Window window);
+  // The outer rectangle of a top-level window: its frame's under a window
+  // manager, its own (border included) without one.
+  std::optional<ScreenRect> FrameRectangle(Window window);
+  // A property of 8-bit items as bytes, or of 32-bit items as numbers, or of
+  // atoms by name; nothing if it is absent or of another type.
+  std::optional<std::string> TextProperty(Window window, const std::string& property,
+                                          const std::string& type);
+  std::optional<std::vector<long>> NumberProperty(Window window, const std::string& property,
+                                                  const std::string& type);
+  std::optional<std::vector<std::string>> AtomProperty(Window window,
+                                                       const std::string& property);
+  // The window's children, bottom first.
+  std::vector<Window> Children(Window window);
+
+  void Unmap(Window window);
+  void Map(Window window);
 
   void MovePointer(int x, int y);
+  // Moves the pointer onto another screen of the server.
+  void MovePointerToScreen(int screen, int x, int y);
+  // Moves the pointer to (x, y) of the first screen and clicks the left
+  // button there.
+  void ClickAt(int x, int y);
   // Gives `window` the keyboard focus: keys reach a window only while it
   // has it.
   void Focus(Window window);

@@ -79,7 +79,7 @@ TEST_F(SdlBackendTest, WithoutADisplayRefusesToStartWithAClearMessage) {
     ADD_FAILURE() << "started on " << backend.VideoDriver();
   } catch (const PlatformError& error) {
     EXPECT_EQ(error.Code(), ErrorNotSupported);
-    EXPECT_NE(error.Text().find("kibra needs an X11 display"), std::string::npos) << error.Text();
+    EXPECT_EQ(error.Text().find("DISPLAY is not set"), 0u) << error.Text();
   }
 }
 

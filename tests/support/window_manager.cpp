@@ -1,0 +1,45 @@
+#include "tests/support/window_manager.h"
+
+#include <signal.h>
+
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 10s;
+
+}  // namespace
+
+std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std::string& why) {
+  const std::optional<std::string> openbox = FindInPath("openbox");
+  if (!openbox) {
+    why = "openbox was not found in PATH";
+    return nullptr;
+  }
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  env["DISPLAY"] = display.name();
+  std::optional<ChildProcess> process =
+      ChildProcess::Start({*openbox, "--sm-disable"}, env, MakeTempFile("openbox"), SIGTERM);
+  if (!process) {
+    why = "openbox could not be started";
+    return nullptr;
+  }
+  process->set_stop_signal(SIGTERM, 3s);
+  const Window root = DefaultRootWindow(display.connection());
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (process->Running() && std::chrono::steady_clock::now() < deadline) {
+    const auto check = display.NumberProperty(root, "_NET_SUPPORTING_WM_CHECK", "WINDOW");
+    if (check && !check->empty()) {
+      return std::unique_ptr<WindowManager>(new WindowManager(std::move(*process)));
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  why = "openbox did not come up on " + display.name() + ": " + process->Output();
+  return nullptr;
+}
+
+}  // namespace e2e
