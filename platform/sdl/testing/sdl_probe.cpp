@@ -39,5 +39,10 @@ int WaitingTicks(const SdlBackend& backend) {
   return SdlBackendProbe::StateOf(backend).ticks.Waiting(TickClock::now());
 }
 
+bool X11ConnectionWakes(const SdlBackend& backend, std::chrono::milliseconds timeout) {
+  const SdlWindow& window = SdlBackendProbe::StateOf(backend).MainWindow();
+  return WaitForX11(window.Get(), static_cast<int>(timeout.count())).value_or(false);
+}
+
 }  // namespace sdl_test
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Test support for the SDL backend: what its main window shows, and how many
 // ticks wait. Part of platform_sdl_testing, which the program does not link.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -19,5 +20,10 @@ std::vector<std::uint8_t> CaptureClient(const SdlBackend& backend);
 // delivered, or due and not yet posted because the loop is held up (by a
 // handler or an error box). At most one per timer.
 int WaitingTicks(const SdlBackend& backend);
+
+// Whether the X connection of the main window brings something to read
+// within `timeout` (what is buffered is sent first), as the loop waits for
+// it; false off X11. Nothing is read.
+bool X11ConnectionWakes(const SdlBackend& backend, std::chrono::milliseconds timeout);
 
 }  // namespace platform::sdl_test

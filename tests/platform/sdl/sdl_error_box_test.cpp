@@ -17,6 +17,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "tests/support/backend_test_support.h"
+#include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
 
 namespace platform {
@@ -24,28 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Points SDL at the private display for one test and puts back what the
-// environment held.
-class DisplayEnvironment {
- public:
-  explicit DisplayEnvironment(const std::string& display) {
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"}) {
-      if (const char* old = std::getenv(name)) saved_.push_back({name, old});
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-  }
-  ~DisplayEnvironment() {
-    unsetenv("DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
-  }
-  DisplayEnvironment(const DisplayEnvironment&) = delete;
-  DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::string>> saved_;
-};
+using e2e::DisplayEnvironment;
 
 // What the driving thread saw and did while the box was open.
 struct WhileOpen {
