@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# What one tick costs in system calls, for the idle program and for the bare
+# X client (bench/tools/bare_client.cpp): each runs under `strace -f` on its
+# own virtual display, and the calls of 10 s (100 ticks), after 2 s of
+# start-up, are counted per tick.
+#   bench/x_syscalls.sh               both programs
+#   KIBRA_STRACE_SECONDS=S            how long is counted (default 10)
+#   KIBRA_STRACE_KEEP=DIR             keep the traces in DIR
+# A poll for room to write comes before each write; of the others, one with
+# a timeout of -1 waits for an answer (a round trip), one with a positive
+# timeout for the next event or the next tick (a wake-up), and one with a
+# timeout of 0 only looks. A read that finds nothing is empty.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${KIBRA_STRACE_SECONDS:-10}
+work=$(mktemp -d)
+pids=()
+
+stop_process() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do stop_process "$pid"; done
+  [[ -n ${KIBRA_STRACE_KEEP:-} ]] && cp "$work"/*.trace "$KIBRA_STRACE_KEEP"/ 2>/dev/null; rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  local numberFile="$work/display"
+  rm -f "$numberFile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  started_pid=$!
+  pids+=("$started_pid")
+  for _ in $(seq 100); do
+    if [[ -s "$numberFile" ]] && grep -q . "$numberFile"; then
+      started_display=":$(head -n 1 "$numberFile")"
+      return 0
+    fi
+    kill -0 "$started_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j6 --target kibra kibra_bare_client >/dev/null
+
+count() {
+  local name=$1 program=$2 trace="$work/$1.trace"
+  start_xvfb
+  local server=$started_pid
+  DISPLAY=$started_display xdotool mousemove 0 0
+  DISPLAY=$started_display SDL_VIDEODRIVER=x11 strace -f -qq -ttt -o "$trace" \
+    -e trace=poll,ppoll,select,pselect6,read,recvmsg,recvfrom,write,writev,sendmsg \
+    "$program" >/dev/null 2>&1 &
+  local tracer=$!
+  pids+=("$tracer")
+  sleep $(( seconds + 3 ))
+  # The traced program is the tracer's only child.
+  local child
+  child=$(ps -o pid= --ppid "$tracer" | head -n 1 | tr -d ' ')
+  [[ -n $child ]] && stop_process "$child"
+  stop_process "$tracer"
+  stop_process "$server"
+  awk -v name="$name" -v seconds="$seconds" '
+    NR == 1 { start = $2 + 2 }
+    {
+      t = $2
+      if (t < start || t >= start + seconds) next
+      call = $3; sub(/\(.*/, "", call)
+      if (call ~ /^(poll|ppoll|select|pselect6)$/) {
+        polls++
+        line = $0
+        if (call == "poll") { sub(/.*\], [0-9]+, /, "", line); timeout = line + 0 }
+        else if (call == "select") timeout = ($0 ~ /tv_sec=0, tv_usec=0/ || $0 ~ /\{0, 0\}/) ? 0 : 1
+        else timeout = 1
+        if ($0 ~ /POLLOUT/) beforeWrites++
+        else if (timeout < 0) replyWaits++
+        else if (timeout > 0) eventWaits++
+      } else if (call ~ /^(read|recvmsg|recvfrom)$/) {
+        reads++
+        if ($0 ~ /= -1 EAGAIN/ || $0 ~ /= 0$/) empty++
+      } else if (call ~ /^(write|writev|sendmsg)$/) writes++
+    }
+    END {
+      ticks = seconds * 10
+      printf "  %-5s per tick: %.2f writes, %.2f reads (%.2f empty), %.2f polls (%.2f before a write, %.2f waits for an answer, %.2f waits for an event or the tick, %.2f looks)\n",
+        name, writes / ticks, reads / ticks, empty / ticks, polls / ticks, beforeWrites / ticks,
+        replyWaits / ticks, eventWaits / ticks, (polls - beforeWrites - replyWaits - eventWaits) / ticks
+    }' "$trace"
+}
+
+echo "== system calls per tick over ${seconds} s, each program on its own Xvfb"
+count kibra build/bench/app/kibra
+count bare build/bench/bench/kibra_bare_client
