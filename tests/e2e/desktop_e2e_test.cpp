@@ -29,8 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr ScreenRect kOuter{209, 113, 540, 400};  // the frame's corner, the client's size
-constexpr auto kWindowTimeout = 15s;
+constexpr ScreenRect OuterArea{209, 113, 540, 400};  // the frame's corner, the client's size
+constexpr auto WindowTimeout = 15s;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -84,7 +84,7 @@ class e2eDesktop : public testing::Test {
     env.erase("WAYLAND_DISPLAY");
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -123,7 +123,7 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   const auto size = display_->NumberProperty(window_, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
   ASSERT_TRUE(size && size->size() >= 9);
   EXPECT_EQ(std::vector<long>(size->begin() + 5, size->begin() + 9),
-            (std::vector<long>{kOuter.width, kOuter.height, kOuter.width, kOuter.height}));
+            (std::vector<long>{OuterArea.width, OuterArea.height, OuterArea.width, OuterArea.height}));
   // What the manager made of it: no resizing or maximising.
   const auto allowed = display_->AtomProperty(window_, "_NET_WM_ALLOWED_ACTIONS");
   ASSERT_TRUE(allowed);
@@ -182,13 +182,13 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   ASSERT_TRUE(frame && client && extents && extents->size() == 4);
   std::cout << "frame " << frame->width << "x" << frame->height << "+" << frame->x << "+"
             << frame->y << ", client at " << client->x << "," << client->y << "\n";
-  EXPECT_EQ(frame->x, kOuter.x);
-  EXPECT_EQ(frame->y, kOuter.y);
-  EXPECT_EQ(client->width, kOuter.width);
-  EXPECT_EQ(client->height, kOuter.height);
+  EXPECT_EQ(frame->x, OuterArea.x);
+  EXPECT_EQ(frame->y, OuterArea.y);
+  EXPECT_EQ(client->width, OuterArea.width);
+  EXPECT_EQ(client->height, OuterArea.height);
   EXPECT_GT((*extents)[2], 0) << "no title bar: the window is not framed";
-  EXPECT_EQ(client->x, kOuter.x + (*extents)[0]);
-  EXPECT_EQ(client->y, kOuter.y + (*extents)[2]);
+  EXPECT_EQ(client->x, OuterArea.x + (*extents)[0]);
+  EXPECT_EQ(client->y, OuterArea.y + (*extents)[2]);
 }
 
 // The box's windows: the text and the button are its children, named as

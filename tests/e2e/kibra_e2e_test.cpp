@@ -31,17 +31,15 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr ScreenRect kWindow{209, 113, 540, 400};
-constexpr auto kWindowTimeout = 15s;
-constexpr std::uint32_t kMillisecondsPerDay = 86'400'000;
-constexpr std::uint64_t kSeedingDraws = 54'471;  // one RandomBelow(2) per cell
+constexpr ScreenRect WindowArea{209, 113, 540, 400};
+constexpr auto WindowTimeout = 15s;
 
 // A pointer at the screen's (0, 0) maps to a negative column: it paints
 // nothing. One at (413, 337) is (204, 224) from the window's corner, which
 // maps to column 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
-constexpr int kPointerPaintsNothingX = 0, kPointerPaintsNothingY = 0;
-constexpr int kPointerPaintsX = 413, kPointerPaintsY = 337;
-constexpr CellPosition kPaintedCell{100, 100};
+constexpr int PointerPaintsNothingX = 0, PointerPaintsNothingY = 0;
+constexpr int PointerPaintsX = 413, PointerPaintsY = 337;
+constexpr CellPosition PaintedCell{100, 100};
 
 struct Caption {
   std::int32_t live = 0;
@@ -73,13 +71,13 @@ std::optional<Caption> ParseCaption(const std::string& utf8) {
 std::uint32_t UtcMillisecondsOfDay() {
   const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint32_t>(since_epoch.count() % kMillisecondsPerDay);
+  return static_cast<std::uint32_t>(since_epoch.count() % MillisecondsPerDay);
 }
 
 // Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
 bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
-  return (t + kMillisecondsPerDay - from) % kMillisecondsPerDay <=
-         (to + kMillisecondsPerDay - from) % kMillisecondsPerDay;
+  return (t + MillisecondsPerDay - from) % MillisecondsPerDay <=
+         (to + MillisecondsPerDay - from) % MillisecondsPerDay;
 }
 
 // How many pixels of the top-left width x height differ in blue, green or
@@ -137,7 +135,7 @@ class e2eKibraOnXvfb : public testing::Test {
     std::string why;
     display_ = VirtualDisplay::Start(why, depth);
     if (!display_) GTEST_SKIP() << "end-to-end test skipped, no X server could be started: " << why;
-    display_->MovePointer(kPointerPaintsNothingX, kPointerPaintsNothingY);
+    display_->MovePointer(PointerPaintsNothingX, PointerPaintsNothingY);
   }
 
   static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
@@ -159,7 +157,7 @@ class e2eKibraOnXvfb : public testing::Test {
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -189,7 +187,7 @@ class e2eKibraOnXvfb : public testing::Test {
     program_->Pause();
     // Let the server finish what the program sent before it stopped.
     std::this_thread::sleep_for(50ms);
-    Snapshot snapshot{ReadCaption(), display_->Grab(window_, kWindow.width, kWindow.height)};
+    Snapshot snapshot{ReadCaption(), display_->Grab(window_, WindowArea.width, WindowArea.height)};
     program_->Resume();
     return snapshot;
   }
@@ -212,10 +210,10 @@ TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
   }
   const std::optional<ScreenRect> rect = display_->Rectangle(window_);
   ASSERT_TRUE(rect);
-  EXPECT_EQ(rect->x, kWindow.x);
-  EXPECT_EQ(rect->y, kWindow.y);
-  EXPECT_EQ(rect->width, kWindow.width);
-  EXPECT_EQ(rect->height, kWindow.height);
+  EXPECT_EQ(rect->x, WindowArea.x);
+  EXPECT_EQ(rect->y, WindowArea.y);
+  EXPECT_EQ(rect->width, WindowArea.width);
+  EXPECT_EQ(rect->height, WindowArea.height);
 }
 
 TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
@@ -243,7 +241,7 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   EXPECT_LE(per_second, 20.0);
 }
 
-// One run of the program, the pointer painting kPaintedCell from the first
+// One run of the program, the pointer painting PaintedCell from the first
 TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
@@ -289,13 +287,13 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
   std::vector<SeenDraw> draws;
   for (const Snapshot& s : snapshots) {
     draws.push_back(
-        {kSeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
+        {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
   }
   const auto search_start = SteadyClock::now();
-  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, kMillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
   const double search_seconds =
       std::chrono::duration<double>(SteadyClock::now() - search_start).count();
-  std::cout << "searched " << kMillisecondsPerDay << " seeds in " << search_seconds << " s\n";
+  std::cout << "searched " << MillisecondsPerDay << " seeds in " << search_seconds << " s\n";
   ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
   const std::uint32_t seed = seeds.front();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -309,9 +307,9 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     generations.insert(
         {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
   }
-  const auto painted = ReplayTicks(seed, kPaintedCell, generations, kWindow.width, kWindow.height);
+  const auto painted = ReplayTicks(seed, PaintedCell, generations, WindowArea.width, WindowArea.height);
   const auto unpainted =
-      ReplayTicks(seed, std::nullopt, generations, kWindow.width, kWindow.height);
+      ReplayTicks(seed, std::nullopt, generations, WindowArea.width, WindowArea.height);
 
   int matching = 0;
   for (const Snapshot& s : snapshots) {
@@ -319,10 +317,10 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     SCOPED_TRACE("generation " + std::to_string(g));
     EXPECT_EQ(s.caption->live, painted.at(g).live_count);
     const FrameDifference difference =
-        Compare(*s.frame, painted.at(g).frame, kWindow.width, kWindow.height);
+        Compare(*s.frame, painted.at(g).frame, WindowArea.width, WindowArea.height);
     if (difference.count == 0) {
       ++matching;
-      if (Compare(*s.frame, unpainted.at(g).frame, kWindow.width, kWindow.height).count > 0) {
+      if (Compare(*s.frame, unpainted.at(g).frame, WindowArea.width, WindowArea.height).count > 0) {
         ++frames_showing_painting;
       }
       continue;
@@ -330,8 +328,8 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     // Stopped between the title and the frame of one tick: the frame is
     // the neighbouring tick's. Anything else is a wrong frame.
     const bool torn =
-        Compare(*s.frame, painted.at(g - 1).frame, kWindow.width, kWindow.height).count == 0 ||
-        Compare(*s.frame, painted.at(g + 1).frame, kWindow.width, kWindow.height).count == 0;
+        Compare(*s.frame, painted.at(g - 1).frame, WindowArea.width, WindowArea.height).count == 0 ||
+        Compare(*s.frame, painted.at(g + 1).frame, WindowArea.width, WindowArea.height).count == 0;
     EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
   }
   std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
@@ -340,7 +338,7 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
 }
 
 TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
-  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  display_->MovePointer(PointerPaintsX, PointerPaintsY);
   // For about one seed in 400 the painted cell sits in a still life from
   // the start and painting it changes nothing; such a run proves nothing
   // about painting, so the program is started again, with a new seed.
@@ -438,14 +436,14 @@ TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
         << "output: " << output;
     return;
   }
-  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  display_->MovePointer(PointerPaintsX, PointerPaintsY);
   int frames_showing_painting = 0;
   ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
   EXPECT_EQ(display_->Depth(window_), c.window_depth);
   // A 32-bit window's fourth byte is its alpha: opaque everywhere, or a
   // compositor would show the window see-through.
   program_->Pause();
-  const std::optional<BgrxImage> frame = display_->Grab(window_, kWindow.width, kWindow.height);
+  const std::optional<BgrxImage> frame = display_->Grab(window_, WindowArea.width, WindowArea.height);
   program_->Resume();
   ASSERT_TRUE(frame);
   if (c.window_depth == 32) {

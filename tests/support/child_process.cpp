@@ -21,7 +21,7 @@ namespace e2e {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{5};
+constexpr std::chrono::milliseconds PollInterval{5};
 
 // Writes a message with write(2) only: it runs in the forked child.
 void WriteRaw(int fd, const char* a, const char* b) {
@@ -139,7 +139,7 @@ std::optional<ExitStatus> ChildProcess::WaitFor(std::chrono::milliseconds timeou
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!Reap(false)) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(PollInterval);
   }
   return status_;
 }

@@ -5,14 +5,14 @@
 namespace e2e {
 
 namespace {
-constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr std::uint32_t Multiplier = 134775813u;
 }
 
 AffineJump JumpOver(std::uint64_t steps) {
   AffineJump jump;
   for (std::uint64_t i = 0; i < steps; ++i) {
-    jump.multiplier *= kMultiplier;
-    jump.increment = jump.increment * kMultiplier + 1u;
+    jump.multiplier *= Multiplier;
+    jump.increment = jump.increment * Multiplier + 1u;
   }
   return jump;
 }

@@ -11,6 +11,12 @@
 
 namespace e2e {
 
+// Seeds are milliseconds of the UTC day, so every one lies below this.
+inline constexpr std::uint32_t MillisecondsPerDay = 86'400'000;
+// The draws the grid's seeding makes before the first title's: one
+// RandomBelow(2) for each of the 271 x 201 cells.
+inline constexpr std::uint64_t SeedingDraws = 54'471;
+
 // state_k = multiplier * seed + increment, modulo 2^32.
 struct AffineJump {
   std::uint32_t multiplier = 1;

@@ -19,8 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kServerStartTimeout = 10s;
-constexpr auto kPollInterval = 20ms;
+constexpr auto ServerStartTimeout = 10s;
+constexpr auto PollInterval = 20ms;
 
 // Xlib reports protocol errors (a window that has just gone, say) through a
 // process-wide callback whose default ends the process; the test wants them
@@ -132,7 +132,7 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int dept
   }
   // SIGTERM lets the server remove its lock file and socket.
   server->set_stop_signal(SIGTERM, 3s);
-  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), kServerStartTimeout);
+  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), ServerStartTimeout);
   if (!number) {
     // A server that has ended refused to start, typically the screen asked
     // for ("Couldn't add screen"); one that still runs has hung.
@@ -186,7 +186,7 @@ Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds time
         if (is_wanted(inner)) return inner;
       }
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(PollInterval);
   } while (std::chrono::steady_clock::now() < deadline);
   return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 10s;
+constexpr auto StartTimeout = 10s;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std
   }
   process->set_stop_signal(SIGTERM, 3s);
   const Window root = DefaultRootWindow(display.connection());
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
   while (process->Running() && std::chrono::steady_clock::now() < deadline) {
     const auto check = display.NumberProperty(root, "_NET_SUPPORTING_WM_CHECK", "WINDOW");
     if (check && !check->empty()) {
