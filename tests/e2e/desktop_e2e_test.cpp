@@ -79,12 +79,12 @@ class e2eDesktop : public testing::Test {
 
   void StartProgram() {
     std::map<std::string, std::string> env = CurrentEnvironment();
-    env["DISPLAY"] = display_->name();
+    env["DISPLAY"] = display_->Name();
     env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), WindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -243,7 +243,7 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
 
   // On another screen the pointer cannot be read: the next tick fails.
   display_->MovePointerToScreen(1, 100, 100);
-  const Window box = display_->WaitForWindowOf(program_->pid(), 10s, window_);
+  const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
   ASSERT_NE(box, 0u) << "no error box appeared";
   EXPECT_EQ(display_->Title(box), "[Kibra]");
   EXPECT_EQ(display_->NumberProperty(box, "WM_TRANSIENT_FOR", "WINDOW"),
@@ -348,7 +348,7 @@ TEST_F(e2eDesktop, ErrorBoxClosesWithEscapeItsCloseBoxAndOk) {
   };
   for (const auto& [name, close] : closers) {
     SCOPED_TRACE("closed by " + name);
-    const Window box = display_->WaitForWindowOf(program_->pid(), 10s, window_);
+    const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
     ASSERT_NE(box, 0u) << "no error box appeared";
     const ErrorBoxWindows parts = PartsOf(*display_, box);
     ASSERT_NE(parts.ok, 0u);

@@ -69,9 +69,9 @@ std::optional<Caption> ParseCaption(const std::string& utf8) {
 }
 
 std::uint32_t UtcMillisecondsOfDay() {
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint32_t>(since_epoch.count() % MillisecondsPerDay);
+  return static_cast<std::uint32_t>(sinceEpoch.count() % MillisecondsPerDay);
 }
 
 // Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
@@ -91,7 +91,7 @@ struct FrameDifference {
 FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
   FrameDifference difference;
   std::ostringstream first;
-  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channel_bits));
+  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channelBits));
   const auto same = [kept](std::uint8_t a, std::uint8_t b) { return (a & kept) == (b & kept); };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -153,11 +153,11 @@ class e2eKibraOnXvfb : public testing::Test {
 
   // Starts kibra on the private display and waits for its window.
   void StartProgram() {
-    started_ms_ = UtcMillisecondsOfDay();
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+    startedMs_ = UtcMillisecondsOfDay();
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), WindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -192,12 +192,12 @@ class e2eKibraOnXvfb : public testing::Test {
     return snapshot;
   }
 
-  void CheckFramesOfOneRun(int& frames_showing_painting);
+  void CheckFramesOfOneRun(int& framesShowingPainting);
 
   std::unique_ptr<VirtualDisplay> display_;
   std::optional<ChildProcess> program_;  // declared after the display: it ends first
   Window window_ = 0;
-  std::uint32_t started_ms_ = 0;
+  std::uint32_t startedMs_ = 0;
 };
 
 TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
@@ -235,10 +235,10 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
     ++reads;
   }
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  const double per_second = (last.generation - first->generation) / seconds;
-  std::cout << reads << " titles read; " << per_second << " generations a second\n";
-  EXPECT_GE(per_second, 5.0);
-  EXPECT_LE(per_second, 20.0);
+  const double perSecond = (last.generation - first->generation) / seconds;
+  std::cout << reads << " titles read; " << perSecond << " generations a second\n";
+  EXPECT_GE(perSecond, 5.0);
+  EXPECT_LE(perSecond, 20.0);
 }
 
 // One run of the program, the pointer painting PaintedCell from the first
@@ -250,7 +250,7 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
     program_->Pause();
     std::this_thread::sleep_for(50ms);
     const std::optional<std::string> current = display_->Title(window_);
-    const std::optional<std::string> legacy = LegacyTitle(display_->connection(), window_);
+    const std::optional<std::string> legacy = LegacyTitle(display_->Connection(), window_);
     program_->Resume();
     ASSERT_TRUE(current && ParseCaption(*current)) << current.value_or("<none>");
     ASSERT_TRUE(legacy) << "WM_NAME is unset or cannot be decoded";
@@ -262,14 +262,14 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
 // tick: six paused readings, the seed recovered from their titles, and every
 // frame held against the replay. Counts the frames in which the painting
 // shows, i.e. the replay without it differs.
-void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
-  frames_showing_painting = 0;
+void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
+  framesShowingPainting = 0;
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
   ASSERT_TRUE(first) << "no tick title; last title: "
                      << display_->Title(window_).value_or("<none>");
   // The first tick comes after the seed was taken.
-  const std::uint32_t seeded_by_ms = UtcMillisecondsOfDay();
+  const std::uint32_t seededByMs = UtcMillisecondsOfDay();
 
   // Each title's draw narrows the seed down by a factor of 60.
   std::vector<Snapshot> snapshots;
@@ -289,17 +289,17 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     draws.push_back(
         {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
   }
-  const auto search_start = SteadyClock::now();
+  const auto searchStart = SteadyClock::now();
   const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
-  const double search_seconds =
-      std::chrono::duration<double>(SteadyClock::now() - search_start).count();
-  std::cout << "searched " << MillisecondsPerDay << " seeds in " << search_seconds << " s\n";
+  const double searchSeconds =
+      std::chrono::duration<double>(SteadyClock::now() - searchStart).count();
+  std::cout << "searched " << MillisecondsPerDay << " seeds in " << searchSeconds << " s\n";
   ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
   const std::uint32_t seed = seeds.front();
   SCOPED_TRACE("seed " + std::to_string(seed));
-  std::cout << "seed " << seed << ", started at " << started_ms_ << ", first ticks by "
-            << seeded_by_ms << " (UTC milliseconds of the day)\n";
-  EXPECT_TRUE(WithinDay(seed, started_ms_, seeded_by_ms))
+  std::cout << "seed " << seed << ", started at " << startedMs_ << ", first ticks by "
+            << seededByMs << " (UTC milliseconds of the day)\n";
+  EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
       << "the seed is not the UTC time of day at start-up";
 
   std::set<std::int32_t> generations;
@@ -315,13 +315,13 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
   for (const Snapshot& s : snapshots) {
     const std::int32_t g = s.caption->generation;
     SCOPED_TRACE("generation " + std::to_string(g));
-    EXPECT_EQ(s.caption->live, painted.at(g).live_count);
+    EXPECT_EQ(s.caption->live, painted.at(g).liveCount);
     const FrameDifference difference =
         Compare(*s.frame, painted.at(g).frame, WindowArea.width, WindowArea.height);
     if (difference.count == 0) {
       ++matching;
       if (Compare(*s.frame, unpainted.at(g).frame, WindowArea.width, WindowArea.height).count > 0) {
-        ++frames_showing_painting;
+        ++framesShowingPainting;
       }
       continue;
     }
@@ -333,7 +333,7 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
   }
   std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
-            << frames_showing_painting << " of them show the painting\n";
+            << framesShowingPainting << " of them show the painting\n";
   EXPECT_GE(matching, 3);
 }
 
@@ -342,12 +342,12 @@ TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
   // For about one seed in 400 the painted cell sits in a still life from
   // the start and painting it changes nothing; such a run proves nothing
   // about painting, so the program is started again, with a new seed.
-  int frames_showing_painting = 0;
-  for (int run = 1; run <= 3 && frames_showing_painting == 0; ++run) {
+  int framesShowingPainting = 0;
+  for (int run = 1; run <= 3 && framesShowingPainting == 0; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
   }
-  EXPECT_GT(frames_showing_painting, 0) << "no frame showed the pointer's painting";
+  EXPECT_GT(framesShowingPainting, 0) << "no frame showed the pointer's painting";
 }
 
 TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
@@ -409,8 +409,8 @@ TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
 // screen there is none, and the program ends with one line.
 struct DepthCase {
   const char* name;
-  int screen_depth;
-  int window_depth;  // 0: no window, the program refuses the screen
+  int screenDepth;
+  int windowDepth;  // 0: no window, the program refuses the screen
 };
 
 void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
@@ -418,13 +418,13 @@ void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
 class e2eKibraOnScreenDepth : public e2eKibraOnXvfb,
                               public testing::WithParamInterface<DepthCase> {
  protected:
-  void SetUp() override { StartDisplay(GetParam().screen_depth); }
+  void SetUp() override { StartDisplay(GetParam().screenDepth); }
 };
 
 TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
   const DepthCase& c = GetParam();
-  if (c.window_depth == 0) {
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+  if (c.windowDepth == 0) {
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     const std::optional<ExitStatus> status = program_->WaitFor(10s);
@@ -437,19 +437,19 @@ TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
     return;
   }
   display_->MovePointer(PointerPaintsX, PointerPaintsY);
-  int frames_showing_painting = 0;
-  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
-  EXPECT_EQ(display_->Depth(window_), c.window_depth);
+  int framesShowingPainting = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
+  EXPECT_EQ(display_->Depth(window_), c.windowDepth);
   // A 32-bit window's fourth byte is its alpha: opaque everywhere, or a
   // compositor would show the window see-through.
   program_->Pause();
   const std::optional<BgrxImage> frame = display_->Grab(window_, WindowArea.width, WindowArea.height);
   program_->Resume();
   ASSERT_TRUE(frame);
-  if (c.window_depth == 32) {
-    int see_through = 0;
-    for (std::size_t i = 3; i < frame->bytes.size(); i += 4) see_through += frame->bytes[i] != 0xFF;
-    EXPECT_EQ(see_through, 0) << "pixels whose alpha is not opaque";
+  if (c.windowDepth == 32) {
+    int seeThrough = 0;
+    for (std::size_t i = 3; i < frame->bytes.size(); i += 4) seeThrough += frame->bytes[i] != 0xFF;
+    EXPECT_EQ(seeThrough, 0) << "pixels whose alpha is not opaque";
   }
 }
 
@@ -492,7 +492,7 @@ TEST(e2eKibraWithoutDisplay, NamesTheDisplayThatDoesNotAnswer) {
   std::string why;
   std::unique_ptr<VirtualDisplay> display = VirtualDisplay::Start(why);
   if (!display) GTEST_SKIP() << "no X server could be started to free its number: " << why;
-  const std::string name = display->name();
+  const std::string name = display->Name();
   display->EndServer();
   display.reset();
   std::map<std::string, std::string> env = CurrentEnvironment();

@@ -18,11 +18,11 @@ AffineJump JumpOver(std::uint64_t steps) {
 }
 
 std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
-                                       std::uint32_t seed_limit) {
+                                       std::uint32_t seedLimit) {
   std::vector<AffineJump> jumps;
   for (const SeenDraw& draw : draws) jumps.push_back(JumpOver(draw.steps));
   std::vector<std::uint32_t> seeds;
-  for (std::uint32_t seed = 0; seed < seed_limit; ++seed) {
+  for (std::uint32_t seed = 0; seed < seedLimit; ++seed) {
     bool all = true;
     // Each draw rules out all but about 1 / bound of the candidates, so the
     // loop nearly always stops at the first.

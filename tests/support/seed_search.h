@@ -35,8 +35,8 @@ struct SeenDraw {
   std::uint32_t value = 0;
 };
 
-// Every seed below `seed_limit` that gives all the draws seen.
+// Every seed below `seedLimit` that gives all the draws seen.
 std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
-                                       std::uint32_t seed_limit);
+                                       std::uint32_t seedLimit);
 
 }  // namespace e2e

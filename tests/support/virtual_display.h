@@ -33,7 +33,7 @@ struct ScreenRect {
 struct BgrxImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> bytes;
-  int channel_bits = 8;  // the fewest bits of blue, green and red that the window keeps
+  int channelBits = 8;  // the fewest bits of blue, green and red that the window keeps
   const std::uint8_t* Pixel(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
 };
 
@@ -53,8 +53,8 @@ class VirtualDisplay {
   ~VirtualDisplay();
 
   // ":N", the value of DISPLAY for a client of this server.
-  const std::string& name() const { return name_; }
-  Display* connection() const { return display_.get(); }
+  const std::string& Name() const { return name_; }
+  Display* Connection() const { return display_.get(); }
 
   // The mapped top-level window whose _NET_WM_PID is `pid`, other than
   // `besides`, waiting for it up to `timeout`; 0 if none appeared. Under a

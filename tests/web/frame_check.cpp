@@ -198,9 +198,9 @@ int main(int argc, char** argv) {
       e2e::ReplayTicks(seed, painted, generations, ClientWidth, ClientHeight, paintedFrom);
   int failures = 0;
   for (const auto& [generation, title] : titles) {
-    if (model.at(generation).live_count == title.live) continue;
+    if (model.at(generation).liveCount == title.live) continue;
     std::cerr << "generation " << generation << ": the title says " << title.live
-              << " live cells, the model " << model.at(generation).live_count << '\n';
+              << " live cells, the model " << model.at(generation).liveCount << '\n';
     ++failures;
   }
 
