@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/x11_motif_hints.h"
+#include "platform/sdl/x11_names.h"
 #include "platform/sdl/x11_window_of.h"
 
 namespace platform {
@@ -171,24 +172,6 @@ class GraphicsContext {
   GC gc_;
 };
 
-void SetUtf8Property(Display* display, ::Window window, const char* name, std::string_view text) {
-  XChangeProperty(display, window, XInternAtom(display, name, False),
-                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()),
-                  static_cast<int>(text.size()));
-}
-
-// _NET_WM_NAME, and WM_NAME in a form that decodes right.
-void SetName(Display* display, ::Window window, const std::string& utf8) {
-  SetUtf8Property(display, window, "_NET_WM_NAME", utf8);
-  char* list[] = {const_cast<char*>(utf8.c_str())};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) >= Success) {
-    XSetWMName(display, window, &property);
-    XFree(property.value);
-  }
-}
-
 int TextWidth(Display* display, XftFont* font, std::string_view utf8) {
   XGlyphInfo extents{};
   XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()),
@@ -239,7 +222,8 @@ class ErrorBox {
  private:
   static Bool BelongsToTheBox(Display*, XEvent* event, XPointer self);
   void Handle(const XEvent& event, const std::function<void()>& repaintOwner);
-  void SetProperties(const std::string& title, int x, int y, int width, int height);
+  void SetProperties(const X11Names& names, const std::string& title, int x, int y, int width,
+                     int height);
   void TakeFocus();
   void DrawIcon();
   void DrawText();
@@ -324,19 +308,21 @@ bool ErrorBox::Show(const std::string& title) {
                                         ExposureMask | ButtonPressMask | ButtonReleaseMask);
   std::string text;
   for (const std::string& line : lines_) text += (text.empty() ? "" : "\n") + line;
-  SetName(display_, label_->Get(), text);
-  SetName(display_, button_->Get(), "OK");
+  const X11Names names(display_);
+  names.Set(label_->Get(), X11Name::Title, text);
+  names.Set(button_->Get(), X11Name::Title, "OK");
   gc_ = std::make_unique<GraphicsContext>(display_, box_->Get());
   labelDrawing_ = std::make_unique<Drawing>(display_, screen_, label_->Get());
   buttonDrawing_ = std::make_unique<Drawing>(display_, screen_, button_->Get());
-  SetProperties(title, x, y, width, height);
+  SetProperties(names, title, x, y, width, height);
   XMapSubwindows(display_, box_->Get());
   XMapRaised(display_, box_->Get());
   XFlush(display_);
   return true;
 }
 
-void ErrorBox::SetProperties(const std::string& title, int x, int y, int width, int height) {
+void ErrorBox::SetProperties(const X11Names& names, const std::string& title, int x, int y,
+                             int width, int height) {
   const ::Window box = box_->Get();
   // A fixed size at a place of our choosing.
   XSizeHints size{};
@@ -351,10 +337,9 @@ void ErrorBox::SetProperties(const std::string& title, int x, int y, int width, 
   hints.initial_state = NormalState;
   char name[] = "kibra";
   XClassHint classHint{name, name};
-  Xutf8SetWMProperties(display_, box, title.c_str(), title.c_str(), nullptr, 0, &size, &hints,
-                       &classHint);
-  SetName(display_, box, title);
-  SetUtf8Property(display_, box, "_NET_WM_ICON_NAME", title);
+  XSetWMProperties(display_, box, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
+  names.Set(box, X11Name::Title, title);
+  names.Set(box, X11Name::IconName, title);
   deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display_, box, &deleteWindow_, 1);
   const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);

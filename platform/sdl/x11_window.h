@@ -14,7 +14,7 @@
 #include "platform/core/geometry.h"
 #include "platform/sdl/x11_pointer.h"
 #include "platform/sdl/x11_shared_picture.h"
-#include "platform/sdl/x11_titles.h"
+#include "platform/sdl/x11_names.h"
 
 struct _XDisplay;
 
@@ -27,7 +27,8 @@ class X11Window {
                                        std::int32_t clientHeight);
 
   X11Pointer& Pointer() { return pointer_; }
-  X11Titles& Titles() { return titles_; }
+  // The title, in both title properties.
+  void SetTitle(std::string_view utf8) const { names_.Set(window_, X11Name::Title, utf8); }
   // Nothing where the picture cannot be shared with the server.
   X11SharedPicture* Picture() { return picture_.get(); }
 
@@ -36,7 +37,8 @@ class X11Window {
             std::int32_t clientHeight);
 
   X11Pointer pointer_;
-  X11Titles titles_;
+  X11Names names_;
+  unsigned long window_;
   std::unique_ptr<X11SharedPicture> picture_;
 };
 

@@ -136,7 +136,7 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
 
   // The application title names the program in a task bar.
   EXPECT_EQ(display_->TextProperty(window_, "_NET_WM_ICON_NAME", "UTF8_STRING"), "[Kibra]");
-  EXPECT_EQ(display_->TextProperty(window_, "WM_ICON_NAME", "STRING"), "[Kibra]");
+  EXPECT_EQ(display_->LegacyText(window_, "WM_ICON_NAME"), "[Kibra]");
   const std::optional<std::string> wmClass = StartupWmClass();
   ASSERT_TRUE(wmClass) << "no StartupWMClass in " << KIBRA_DESKTOP_ENTRY;
   EXPECT_EQ(display_->TextProperty(window_, "WM_CLASS", "STRING"),

@@ -108,25 +108,6 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   return difference;
 }
 
-// The legacy title, WM_NAME, decoded as a window manager that reads it
-// decodes it, whatever type it has (Latin-1 STRING, COMPOUND_TEXT,
-// UTF8_STRING); nothing if unset or not decodable.
-std::optional<std::string> LegacyTitle(Display* display, Window window) {
-  XTextProperty property{};
-  if (XGetWMName(display, window, &property) == 0) return std::nullopt;
-  char** list = nullptr;
-  int count = 0;
-  const int status = Xutf8TextPropertyToTextList(display, &property, &list, &count);
-  XFree(property.value);
-  if (status != Success || count != 1) {
-    if (list != nullptr) XFreeStringList(list);
-    return std::nullopt;
-  }
-  std::string text = list[0];
-  XFreeStringList(list);
-  return text;
-}
-
 class e2eKibraOnXvfb : public testing::Test {
  protected:
   void SetUp() override { StartDisplay(24); }
@@ -250,7 +231,7 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
     program_->Pause();
     std::this_thread::sleep_for(50ms);
     const std::optional<std::string> current = display_->Title(window_);
-    const std::optional<std::string> legacy = LegacyTitle(display_->Connection(), window_);
+    const std::optional<std::string> legacy = display_->LegacyText(window_, "WM_NAME");
     program_->Resume();
     ASSERT_TRUE(current && ParseCaption(*current)) << current.value_or("<none>");
     ASSERT_TRUE(legacy) << "WM_NAME is unset or cannot be decoded";

@@ -231,6 +231,26 @@ std::optional<std::string> VirtualDisplay::TextProperty(Window window,
   return std::string(value->begin(), value->end());
 }
 
+std::optional<std::string> VirtualDisplay::LegacyText(Window window, const std::string& property) {
+  Display* display = Connection();
+  XTextProperty text{};
+  if (XGetTextProperty(display, window, &text, XInternAtom(display, property.c_str(), False)) ==
+      0) {
+    return std::nullopt;
+  }
+  char** list = nullptr;
+  int count = 0;
+  const int status = Xutf8TextPropertyToTextList(display, &text, &list, &count);
+  XFree(text.value);
+  if (status != Success || count != 1) {
+    if (list != nullptr) XFreeStringList(list);
+    return std::nullopt;
+  }
+  std::string decoded = list[0];
+  XFreeStringList(list);
+  return decoded;
+}
+
 std::optional<std::vector<long>> VirtualDisplay::NumberProperty(Window window,
                                                                const std::string& property,
                                                                const std::string& type) {

@@ -74,6 +74,10 @@ class VirtualDisplay {
   // atoms by name; nothing if it is absent or of another type.
   std::optional<std::string> TextProperty(Window window, const std::string& property,
                                           const std::string& type);
+  // A legacy text property (WM_NAME, WM_ICON_NAME) decoded to UTF-8 as a
+  // window manager or task bar decodes it, whatever its type (Latin-1
+  // STRING, COMPOUND_TEXT, UTF8_STRING); nothing if unset or not decodable.
+  std::optional<std::string> LegacyText(Window window, const std::string& property);
   std::optional<std::vector<long>> NumberProperty(Window window, const std::string& property,
                                                   const std::string& type);
   std::optional<std::vector<std::string>> AtomProperty(Window window,
