@@ -13,40 +13,14 @@ watch=${KIBRA_CPU_SECONDS:-30}
 work=$(mktemp -d)
 pids=()
 
-# Stops a process we started and waits for it, at most five seconds before
-# SIGKILL.
-stop_process() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# start_virtual_display and stop_process.
+source scripts/virtual_display.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Starts Xvfb on a display number it picks itself; sets started_display and
-# started_pid.
-start_xvfb() {
-  local numberFile="$work/display-$1"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
-  started_pid=$!
-  pids+=("$started_pid")
-  for _ in $(seq 100); do
-    if [[ -s "$numberFile" ]] && grep -q . "$numberFile"; then
-      started_display=":$(head -n 1 "$numberFile")"
-      return 0
-    fi
-    kill -0 "$started_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "Xvfb did not start" >&2
-  return 1
-}
 
 # CPU time of every thread of a process, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
@@ -68,9 +42,10 @@ ours=() bare=() ratios=()
 for run in $(seq "$runs"); do
   displays=() procs=() servers=()
   for i in 0 1; do
-    start_xvfb "$run-$i"
-    displays[i]=$started_display
-    servers[i]=$started_pid
+    start_virtual_display
+    displays[i]=$display
+    servers[i]=$xvfb
+    pids+=("$xvfb")
     DISPLAY=${displays[i]} xdotool mousemove 0 0
     DISPLAY=${displays[i]} SDL_VIDEODRIVER=x11 "${programs[i]}" >"$work/${names[i]}-$run.log" 2>&1 &
     procs[i]=$!

@@ -16,47 +16,26 @@ seconds=${KIBRA_STRACE_SECONDS:-10}
 work=$(mktemp -d)
 pids=()
 
-stop_process() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# start_virtual_display and stop_process.
+source scripts/virtual_display.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
-  [[ -n ${KIBRA_STRACE_KEEP:-} ]] && cp "$work"/*.trace "$KIBRA_STRACE_KEEP"/ 2>/dev/null; rm -rf "$work"
+  [[ -n ${KIBRA_STRACE_KEEP:-} ]] && cp "$work"/*.trace "$KIBRA_STRACE_KEEP"/ 2>/dev/null
+  rm -rf "$work"
 }
 trap cleanup EXIT
-
-start_xvfb() {
-  local numberFile="$work/display"
-  rm -f "$numberFile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
-  started_pid=$!
-  pids+=("$started_pid")
-  for _ in $(seq 100); do
-    if [[ -s "$numberFile" ]] && grep -q . "$numberFile"; then
-      started_display=":$(head -n 1 "$numberFile")"
-      return 0
-    fi
-    kill -0 "$started_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "Xvfb did not start" >&2
-  return 1
-}
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench -j6 --target kibra kibra_bare_client >/dev/null
 
 count() {
   local name=$1 program=$2 trace="$work/$1.trace"
-  start_xvfb
-  local server=$started_pid
-  DISPLAY=$started_display xdotool mousemove 0 0
-  DISPLAY=$started_display SDL_VIDEODRIVER=x11 strace -f -qq -ttt -o "$trace" \
+  start_virtual_display
+  local server=$xvfb
+  pids+=("$server")
+  DISPLAY=$display xdotool mousemove 0 0
+  DISPLAY=$display SDL_VIDEODRIVER=x11 strace -f -qq -ttt -o "$trace" \
     -e trace=poll,ppoll,select,pselect6,read,recvmsg,recvfrom,write,writev,sendmsg \
     "$program" >/dev/null 2>&1 &
   local tracer=$!

@@ -22,4 +22,5 @@ check=$(pwd)/build/web-check/tests/web/web_frame_check
 scripts/web-cmake.sh build/web-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKIBRA_WEB_FRAME_CHECK="$check" >/dev/null
 cmake --build build/web-test -j"$jobs"
-ctest --test-dir build/web-test --output-on-failure -j"$jobs"
+# A hang ends in a failure, not in the whole run's time.
+ctest --test-dir build/web-test --output-on-failure --timeout 600 -j"$jobs"

@@ -105,7 +105,7 @@ Rect SdlWindow::OuterRect() {
 void SdlWindow::SetTitle(std::string_view cp932) {
   const std::string utf8 = titleText_.Convert(cp932);
   if (x11_) {
-    x11_->Titles().Set(utf8);
+    x11_->SetTitle(utf8);
   } else {
     SDL_SetWindowTitle(window_.get(), utf8.c_str());
   }

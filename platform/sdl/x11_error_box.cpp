@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/x11_handles.h"
 #include "platform/sdl/x11_motif_hints.h"
+#include "platform/sdl/x11_names.h"
 #include "platform/sdl/x11_window_of.h"
 
 namespace platform {
@@ -47,145 +49,6 @@ std::vector<std::string> Lines(std::string_view text) {
     lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
     if (end == std::string_view::npos) return lines;
     start = end + 1;
-  }
-}
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using OwnedDisplay = std::unique_ptr<Display, DisplayCloser>;
-
-// Protocol errors of the calls made while it lives are ignored: taking the
-// focus fails, harmlessly, when the window manager has not shown the box yet.
-class IgnoredXErrors {
- public:
-  explicit IgnoredXErrors(Display* display) : display_(display) {
-    XSync(display_, False);
-    previous_ = XSetErrorHandler(&Ignore);
-  }
-  ~IgnoredXErrors() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
-  IgnoredXErrors(const IgnoredXErrors&) = delete;
-  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
-
- private:
-  static int Ignore(Display*, XErrorEvent*) { return 0; }
-  Display* display_;
-  XErrorHandler previous_ = nullptr;
-};
-
-// A window of the box, destroyed with it.
-class BoxWindow {
- public:
-  BoxWindow(Display* display, ::Window parent, int x, int y, int width, int height,
-            unsigned long background, long events)
-      : display_(display),
-        window_(XCreateSimpleWindow(display, parent, x, y, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), 0, background, background)) {
-    XSelectInput(display_, window_, events);
-  }
-  ~BoxWindow() { XDestroyWindow(display_, window_); }
-  BoxWindow(const BoxWindow&) = delete;
-  BoxWindow& operator=(const BoxWindow&) = delete;
-  ::Window Get() const { return window_; }
-
- private:
-  Display* display_;
-  ::Window window_;
-};
-
-class Font {
- public:
-  Font(Display* display, int screen, const char* pattern)
-      : display_(display), font_(XftFontOpenName(display, screen, pattern)) {}
-  ~Font() {
-    if (font_ != nullptr) XftFontClose(display_, font_);
-  }
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-  XftFont* Get() const { return font_; }
-
- private:
-  Display* display_;
-  XftFont* font_;
-};
-
-class BoxColour {
- public:
-  BoxColour(Display* display, int screen, unsigned short red, unsigned short green,
-         unsigned short blue)
-      : display_(display),
-        visual_(DefaultVisual(display, screen)),
-        colormap_(DefaultColormap(display, screen)) {
-    // Xft's colour channels run to 0xFFFF.
-    const XRenderColor wanted{static_cast<unsigned short>(red * 257),
-                              static_cast<unsigned short>(green * 257),
-                              static_cast<unsigned short>(blue * 257), 0xFFFF};
-    allocated_ = XftColorAllocValue(display_, visual_, colormap_, &wanted, &colour_) != 0;
-  }
-  ~BoxColour() {
-    if (allocated_) XftColorFree(display_, visual_, colormap_, &colour_);
-  }
-  BoxColour(const BoxColour&) = delete;
-  BoxColour& operator=(const BoxColour&) = delete;
-  const XftColor* Get() const { return &colour_; }
-  unsigned long Pixel() const { return colour_.pixel; }
-
- private:
-  Display* display_;
-  Visual* visual_;
-  Colormap colormap_;
-  XftColor colour_{};
-  bool allocated_ = false;
-};
-
-class Drawing {
- public:
-  Drawing(Display* display, int screen, ::Window window)
-      : draw_(XftDrawCreate(display, window, DefaultVisual(display, screen),
-                            DefaultColormap(display, screen))) {}
-  ~Drawing() {
-    if (draw_ != nullptr) XftDrawDestroy(draw_);
-  }
-  Drawing(const Drawing&) = delete;
-  Drawing& operator=(const Drawing&) = delete;
-  XftDraw* Get() const { return draw_; }
-
- private:
-  XftDraw* draw_;
-};
-
-class GraphicsContext {
- public:
-  GraphicsContext(Display* display, ::Window window)
-      : display_(display), gc_(XCreateGC(display, window, 0, nullptr)) {}
-  ~GraphicsContext() { XFreeGC(display_, gc_); }
-  GraphicsContext(const GraphicsContext&) = delete;
-  GraphicsContext& operator=(const GraphicsContext&) = delete;
-  GC Get() const { return gc_; }
-
- private:
-  Display* display_;
-  GC gc_;
-};
-
-void SetUtf8Property(Display* display, ::Window window, const char* name, std::string_view text) {
-  XChangeProperty(display, window, XInternAtom(display, name, False),
-                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()),
-                  static_cast<int>(text.size()));
-}
-
-// _NET_WM_NAME, and WM_NAME in a form that decodes right.
-void SetName(Display* display, ::Window window, const std::string& utf8) {
-  SetUtf8Property(display, window, "_NET_WM_NAME", utf8);
-  char* list[] = {const_cast<char*>(utf8.c_str())};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) >= Success) {
-    XSetWMName(display, window, &property);
-    XFree(property.value);
   }
 }
 
@@ -239,7 +102,8 @@ class ErrorBox {
  private:
   static Bool BelongsToTheBox(Display*, XEvent* event, XPointer self);
   void Handle(const XEvent& event, const std::function<void()>& repaintOwner);
-  void SetProperties(const std::string& title, int x, int y, int width, int height);
+  void SetProperties(const X11Names& names, const std::string& title, int x, int y, int width,
+                     int height);
   void TakeFocus();
   void DrawIcon();
   void DrawText();
@@ -250,13 +114,13 @@ class ErrorBox {
   std::optional<OwnerPlace> place_;
   int screen_;
   std::vector<std::string> lines_;
-  Font font_;
-  BoxColour background_, ink_, buttonFace_, buttonEdge_, stopRed_, white_;
+  XftFontHandle font_;
+  XftColourHandle background_, ink_, buttonFace_, buttonEdge_, stopRed_, white_;
   int iconY_ = Margin;
   int lineHeight_ = 0;
-  std::unique_ptr<BoxWindow> box_, label_, button_;
-  std::unique_ptr<GraphicsContext> gc_;
-  std::unique_ptr<Drawing> labelDrawing_, buttonDrawing_;
+  std::unique_ptr<X11OwnedWindow> box_, label_, button_;
+  std::unique_ptr<X11GraphicsContext> gc_;
+  std::unique_ptr<XftDrawHandle> labelDrawing_, buttonDrawing_;
   Atom deleteWindow_ = 0;
   bool buttonPressed_ = false;
   bool closed_ = false;
@@ -312,31 +176,33 @@ bool ErrorBox::Show(const std::string& title) {
   }
 
   const ::Window root = RootWindow(display_, screen_);
-  box_ = std::make_unique<BoxWindow>(display_, root, x, y, width, height, background_.Pixel(),
+  box_ = std::make_unique<X11OwnedWindow>(display_, root, x, y, width, height, background_.Pixel(),
                                      ExposureMask | KeyPressMask | StructureNotifyMask);
   // The text and the button are windows of their own, named as they read,
   // so that tools that list a dialog's parts (and tests) find them.
-  label_ = std::make_unique<BoxWindow>(display_, box_->Get(), textX, textY,
+  label_ = std::make_unique<X11OwnedWindow>(display_, box_->Get(), textX, textY,
                                        std::max(textWidth, 1), textHeight, background_.Pixel(),
                                        ExposureMask);
-  button_ = std::make_unique<BoxWindow>(display_, box_->Get(), (width - ButtonWidth) / 2, buttonY,
+  button_ = std::make_unique<X11OwnedWindow>(display_, box_->Get(), (width - ButtonWidth) / 2, buttonY,
                                         ButtonWidth, ButtonHeight, buttonFace_.Pixel(),
                                         ExposureMask | ButtonPressMask | ButtonReleaseMask);
   std::string text;
   for (const std::string& line : lines_) text += (text.empty() ? "" : "\n") + line;
-  SetName(display_, label_->Get(), text);
-  SetName(display_, button_->Get(), "OK");
-  gc_ = std::make_unique<GraphicsContext>(display_, box_->Get());
-  labelDrawing_ = std::make_unique<Drawing>(display_, screen_, label_->Get());
-  buttonDrawing_ = std::make_unique<Drawing>(display_, screen_, button_->Get());
-  SetProperties(title, x, y, width, height);
+  const X11Names names(display_);
+  names.Set(label_->Get(), X11Name::Title, text);
+  names.Set(button_->Get(), X11Name::Title, "OK");
+  gc_ = std::make_unique<X11GraphicsContext>(display_, box_->Get());
+  labelDrawing_ = std::make_unique<XftDrawHandle>(display_, screen_, label_->Get());
+  buttonDrawing_ = std::make_unique<XftDrawHandle>(display_, screen_, button_->Get());
+  SetProperties(names, title, x, y, width, height);
   XMapSubwindows(display_, box_->Get());
   XMapRaised(display_, box_->Get());
   XFlush(display_);
   return true;
 }
 
-void ErrorBox::SetProperties(const std::string& title, int x, int y, int width, int height) {
+void ErrorBox::SetProperties(const X11Names& names, const std::string& title, int x, int y,
+                             int width, int height) {
   const ::Window box = box_->Get();
   // A fixed size at a place of our choosing.
   XSizeHints size{};
@@ -351,10 +217,9 @@ void ErrorBox::SetProperties(const std::string& title, int x, int y, int width, 
   hints.initial_state = NormalState;
   char name[] = "kibra";
   XClassHint classHint{name, name};
-  Xutf8SetWMProperties(display_, box, title.c_str(), title.c_str(), nullptr, 0, &size, &hints,
-                       &classHint);
-  SetName(display_, box, title);
-  SetUtf8Property(display_, box, "_NET_WM_ICON_NAME", title);
+  XSetWMProperties(display_, box, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
+  names.Set(box, X11Name::Title, title);
+  names.Set(box, X11Name::IconName, title);
   deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display_, box, &deleteWindow_, 1);
   const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);

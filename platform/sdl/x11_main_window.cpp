@@ -10,6 +10,7 @@
 
 #include "platform/sdl/program_icon_pixels.h"
 #include "platform/sdl/x11_motif_hints.h"
+#include "platform/sdl/x11_names.h"
 #include "platform/sdl/x11_window_of.h"
 
 namespace platform {
@@ -55,19 +56,7 @@ void DescribeToWindowManager(SDL_Window* window, BorderStyle border) {
 void SetX11IconName(SDL_Window* window, std::string_view utf8) {
   const std::optional<X11WindowOf> x11 = FindX11Window(window);
   if (!x11) return;
-  const std::string text(utf8);
-  XChangeProperty(x11->display, x11->window, XInternAtom(x11->display, "_NET_WM_ICON_NAME", False),
-                  XInternAtom(x11->display, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data()),
-                  static_cast<int>(text.size()));
-  // The legacy property in a form that decodes right: STRING where the
-  // text is Latin-1, COMPOUND_TEXT otherwise.
-  char* list[] = {const_cast<char*>(text.c_str())};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(x11->display, list, 1, XStdICCTextStyle, &property) >= Success) {
-    XSetWMIconName(x11->display, x11->window, &property);
-    XFree(property.value);
-  }
+  X11Names(x11->display).Set(x11->window, X11Name::IconName, utf8);
   XFlush(x11->display);
 }
 

@@ -32,7 +32,9 @@ std::unique_ptr<X11Window> X11Window::Of(SDL_Window* window, std::int32_t client
 X11Window::X11Window(_XDisplay* display, unsigned long window, std::int32_t clientWidth,
                      std::int32_t clientHeight)
     : pointer_(display, window),
-      titles_(display, window),
+      names_(display),
+      window_(window),
+      selected_(names_.SelectedOn(window)),
       picture_(X11SharedPicture::Create(display, window, clientWidth, clientHeight)) {}
 
 std::optional<bool> WaitForX11(SDL_Window* window, int timeoutMs) {

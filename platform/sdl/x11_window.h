@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "platform/core/geometry.h"
 #include "platform/sdl/x11_pointer.h"
 #include "platform/sdl/x11_shared_picture.h"
-#include "platform/sdl/x11_titles.h"
+#include "platform/sdl/x11_names.h"
 
 struct _XDisplay;
 
@@ -27,7 +28,10 @@ class X11Window {
                                        std::int32_t clientHeight);
 
   X11Pointer& Pointer() { return pointer_; }
-  X11Titles& Titles() { return titles_; }
+  // The title, in both title properties, without waking the loop for it.
+  void SetTitle(std::string_view utf8) const {
+    names_.SetUnheard(window_, selected_, X11Name::Title, utf8);
+  }
   // Nothing where the picture cannot be shared with the server.
   X11SharedPicture* Picture() { return picture_.get(); }
 
@@ -36,7 +40,10 @@ class X11Window {
             std::int32_t clientHeight);
 
   X11Pointer pointer_;
-  X11Titles titles_;
+  X11Names names_;
+  unsigned long window_;
+  // What SDL selects on its window: set once, when it made the window.
+  std::uint32_t selected_;
   std::unique_ptr<X11SharedPicture> picture_;
 };
 

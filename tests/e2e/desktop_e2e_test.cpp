@@ -29,8 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr ScreenRect kOuter{209, 113, 540, 400};  // the frame's corner, the client's size
-constexpr auto kWindowTimeout = 15s;
+constexpr ScreenRect OuterArea{209, 113, 540, 400};  // the frame's corner, the client's size
+constexpr auto WindowTimeout = 15s;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -79,12 +79,12 @@ class e2eDesktop : public testing::Test {
 
   void StartProgram() {
     std::map<std::string, std::string> env = CurrentEnvironment();
-    env["DISPLAY"] = display_->name();
+    env["DISPLAY"] = display_->Name();
     env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -123,7 +123,7 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   const auto size = display_->NumberProperty(window_, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
   ASSERT_TRUE(size && size->size() >= 9);
   EXPECT_EQ(std::vector<long>(size->begin() + 5, size->begin() + 9),
-            (std::vector<long>{kOuter.width, kOuter.height, kOuter.width, kOuter.height}));
+            (std::vector<long>{OuterArea.width, OuterArea.height, OuterArea.width, OuterArea.height}));
   // What the manager made of it: no resizing or maximising.
   const auto allowed = display_->AtomProperty(window_, "_NET_WM_ALLOWED_ACTIONS");
   ASSERT_TRUE(allowed);
@@ -136,7 +136,7 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
 
   // The application title names the program in a task bar.
   EXPECT_EQ(display_->TextProperty(window_, "_NET_WM_ICON_NAME", "UTF8_STRING"), "[Kibra]");
-  EXPECT_EQ(display_->TextProperty(window_, "WM_ICON_NAME", "STRING"), "[Kibra]");
+  EXPECT_EQ(display_->LegacyText(window_, "WM_ICON_NAME"), "[Kibra]");
   const std::optional<std::string> wmClass = StartupWmClass();
   ASSERT_TRUE(wmClass) << "no StartupWMClass in " << KIBRA_DESKTOP_ENTRY;
   EXPECT_EQ(display_->TextProperty(window_, "WM_CLASS", "STRING"),
@@ -182,13 +182,13 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   ASSERT_TRUE(frame && client && extents && extents->size() == 4);
   std::cout << "frame " << frame->width << "x" << frame->height << "+" << frame->x << "+"
             << frame->y << ", client at " << client->x << "," << client->y << "\n";
-  EXPECT_EQ(frame->x, kOuter.x);
-  EXPECT_EQ(frame->y, kOuter.y);
-  EXPECT_EQ(client->width, kOuter.width);
-  EXPECT_EQ(client->height, kOuter.height);
+  EXPECT_EQ(frame->x, OuterArea.x);
+  EXPECT_EQ(frame->y, OuterArea.y);
+  EXPECT_EQ(client->width, OuterArea.width);
+  EXPECT_EQ(client->height, OuterArea.height);
   EXPECT_GT((*extents)[2], 0) << "no title bar: the window is not framed";
-  EXPECT_EQ(client->x, kOuter.x + (*extents)[0]);
-  EXPECT_EQ(client->y, kOuter.y + (*extents)[2]);
+  EXPECT_EQ(client->x, OuterArea.x + (*extents)[0]);
+  EXPECT_EQ(client->y, OuterArea.y + (*extents)[2]);
 }
 
 // The box's windows: the text and the button are its children, named as
@@ -243,7 +243,7 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
 
   // On another screen the pointer cannot be read: the next tick fails.
   display_->MovePointerToScreen(1, 100, 100);
-  const Window box = display_->WaitForWindowOf(program_->pid(), 10s, window_);
+  const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
   ASSERT_NE(box, 0u) << "no error box appeared";
   EXPECT_EQ(display_->Title(box), "[Kibra]");
   EXPECT_EQ(display_->NumberProperty(box, "WM_TRANSIENT_FOR", "WINDOW"),
@@ -348,7 +348,7 @@ TEST_F(e2eDesktop, ErrorBoxClosesWithEscapeItsCloseBoxAndOk) {
   };
   for (const auto& [name, close] : closers) {
     SCOPED_TRACE("closed by " + name);
-    const Window box = display_->WaitForWindowOf(program_->pid(), 10s, window_);
+    const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
     ASSERT_NE(box, 0u) << "no error box appeared";
     const ErrorBoxWindows parts = PartsOf(*display_, box);
     ASSERT_NE(parts.ok, 0u);

@@ -31,17 +31,15 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr ScreenRect kWindow{209, 113, 540, 400};
-constexpr auto kWindowTimeout = 15s;
-constexpr std::uint32_t kMillisecondsPerDay = 86'400'000;
-constexpr std::uint64_t kSeedingDraws = 54'471;  // one RandomBelow(2) per cell
+constexpr ScreenRect WindowArea{209, 113, 540, 400};
+constexpr auto WindowTimeout = 15s;
 
 // A pointer at the screen's (0, 0) maps to a negative column: it paints
 // nothing. One at (413, 337) is (204, 224) from the window's corner, which
 // maps to column 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
-constexpr int kPointerPaintsNothingX = 0, kPointerPaintsNothingY = 0;
-constexpr int kPointerPaintsX = 413, kPointerPaintsY = 337;
-constexpr CellPosition kPaintedCell{100, 100};
+constexpr int PointerPaintsNothingX = 0, PointerPaintsNothingY = 0;
+constexpr int PointerPaintsX = 413, PointerPaintsY = 337;
+constexpr CellPosition PaintedCell{100, 100};
 
 struct Caption {
   std::int32_t live = 0;
@@ -71,15 +69,15 @@ std::optional<Caption> ParseCaption(const std::string& utf8) {
 }
 
 std::uint32_t UtcMillisecondsOfDay() {
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint32_t>(since_epoch.count() % kMillisecondsPerDay);
+  return static_cast<std::uint32_t>(sinceEpoch.count() % MillisecondsPerDay);
 }
 
 // Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
 bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
-  return (t + kMillisecondsPerDay - from) % kMillisecondsPerDay <=
-         (to + kMillisecondsPerDay - from) % kMillisecondsPerDay;
+  return (t + MillisecondsPerDay - from) % MillisecondsPerDay <=
+         (to + MillisecondsPerDay - from) % MillisecondsPerDay;
 }
 
 // How many pixels of the top-left width x height differ in blue, green or
@@ -93,7 +91,7 @@ struct FrameDifference {
 FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
   FrameDifference difference;
   std::ostringstream first;
-  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channel_bits));
+  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channelBits));
   const auto same = [kept](std::uint8_t a, std::uint8_t b) { return (a & kept) == (b & kept); };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -110,25 +108,6 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   return difference;
 }
 
-// The legacy title, WM_NAME, decoded as a window manager that reads it
-// decodes it, whatever type it has (Latin-1 STRING, COMPOUND_TEXT,
-// UTF8_STRING); nothing if unset or not decodable.
-std::optional<std::string> LegacyTitle(Display* display, Window window) {
-  XTextProperty property{};
-  if (XGetWMName(display, window, &property) == 0) return std::nullopt;
-  char** list = nullptr;
-  int count = 0;
-  const int status = Xutf8TextPropertyToTextList(display, &property, &list, &count);
-  XFree(property.value);
-  if (status != Success || count != 1) {
-    if (list != nullptr) XFreeStringList(list);
-    return std::nullopt;
-  }
-  std::string text = list[0];
-  XFreeStringList(list);
-  return text;
-}
-
 class e2eKibraOnXvfb : public testing::Test {
  protected:
   void SetUp() override { StartDisplay(24); }
@@ -137,7 +116,7 @@ class e2eKibraOnXvfb : public testing::Test {
     std::string why;
     display_ = VirtualDisplay::Start(why, depth);
     if (!display_) GTEST_SKIP() << "end-to-end test skipped, no X server could be started: " << why;
-    display_->MovePointer(kPointerPaintsNothingX, kPointerPaintsNothingY);
+    display_->MovePointer(PointerPaintsNothingX, PointerPaintsNothingY);
   }
 
   static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
@@ -155,11 +134,11 @@ class e2eKibraOnXvfb : public testing::Test {
 
   // Starts kibra on the private display and waits for its window.
   void StartProgram() {
-    started_ms_ = UtcMillisecondsOfDay();
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+    startedMs_ = UtcMillisecondsOfDay();
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
-    window_ = display_->WaitForWindowOf(program_->pid(), kWindowTimeout);
+    window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
@@ -189,17 +168,17 @@ class e2eKibraOnXvfb : public testing::Test {
     program_->Pause();
     // Let the server finish what the program sent before it stopped.
     std::this_thread::sleep_for(50ms);
-    Snapshot snapshot{ReadCaption(), display_->Grab(window_, kWindow.width, kWindow.height)};
+    Snapshot snapshot{ReadCaption(), display_->Grab(window_, WindowArea.width, WindowArea.height)};
     program_->Resume();
     return snapshot;
   }
 
-  void CheckFramesOfOneRun(int& frames_showing_painting);
+  void CheckFramesOfOneRun(int& framesShowingPainting);
 
   std::unique_ptr<VirtualDisplay> display_;
   std::optional<ChildProcess> program_;  // declared after the display: it ends first
   Window window_ = 0;
-  std::uint32_t started_ms_ = 0;
+  std::uint32_t startedMs_ = 0;
 };
 
 TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
@@ -212,10 +191,10 @@ TEST_F(e2eKibraOnXvfb, WindowHasItsPositionAndClientSize) {
   }
   const std::optional<ScreenRect> rect = display_->Rectangle(window_);
   ASSERT_TRUE(rect);
-  EXPECT_EQ(rect->x, kWindow.x);
-  EXPECT_EQ(rect->y, kWindow.y);
-  EXPECT_EQ(rect->width, kWindow.width);
-  EXPECT_EQ(rect->height, kWindow.height);
+  EXPECT_EQ(rect->x, WindowArea.x);
+  EXPECT_EQ(rect->y, WindowArea.y);
+  EXPECT_EQ(rect->width, WindowArea.width);
+  EXPECT_EQ(rect->height, WindowArea.height);
 }
 
 TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
@@ -237,13 +216,13 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
     ++reads;
   }
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  const double per_second = (last.generation - first->generation) / seconds;
-  std::cout << reads << " titles read; " << per_second << " generations a second\n";
-  EXPECT_GE(per_second, 5.0);
-  EXPECT_LE(per_second, 20.0);
+  const double perSecond = (last.generation - first->generation) / seconds;
+  std::cout << reads << " titles read; " << perSecond << " generations a second\n";
+  EXPECT_GE(perSecond, 5.0);
+  EXPECT_LE(perSecond, 20.0);
 }
 
-// One run of the program, the pointer painting kPaintedCell from the first
+// One run of the program, the pointer painting PaintedCell from the first
 TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
@@ -252,7 +231,7 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
     program_->Pause();
     std::this_thread::sleep_for(50ms);
     const std::optional<std::string> current = display_->Title(window_);
-    const std::optional<std::string> legacy = LegacyTitle(display_->connection(), window_);
+    const std::optional<std::string> legacy = display_->LegacyText(window_, "WM_NAME");
     program_->Resume();
     ASSERT_TRUE(current && ParseCaption(*current)) << current.value_or("<none>");
     ASSERT_TRUE(legacy) << "WM_NAME is unset or cannot be decoded";
@@ -264,14 +243,14 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
 // tick: six paused readings, the seed recovered from their titles, and every
 // frame held against the replay. Counts the frames in which the painting
 // shows, i.e. the replay without it differs.
-void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
-  frames_showing_painting = 0;
+void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
+  framesShowingPainting = 0;
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
   ASSERT_TRUE(first) << "no tick title; last title: "
                      << display_->Title(window_).value_or("<none>");
   // The first tick comes after the seed was taken.
-  const std::uint32_t seeded_by_ms = UtcMillisecondsOfDay();
+  const std::uint32_t seededByMs = UtcMillisecondsOfDay();
 
   // Each title's draw narrows the seed down by a factor of 60.
   std::vector<Snapshot> snapshots;
@@ -289,19 +268,19 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
   std::vector<SeenDraw> draws;
   for (const Snapshot& s : snapshots) {
     draws.push_back(
-        {kSeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
+        {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
   }
-  const auto search_start = SteadyClock::now();
-  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, kMillisecondsPerDay);
-  const double search_seconds =
-      std::chrono::duration<double>(SteadyClock::now() - search_start).count();
-  std::cout << "searched " << kMillisecondsPerDay << " seeds in " << search_seconds << " s\n";
+  const auto searchStart = SteadyClock::now();
+  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
+  const double searchSeconds =
+      std::chrono::duration<double>(SteadyClock::now() - searchStart).count();
+  std::cout << "searched " << MillisecondsPerDay << " seeds in " << searchSeconds << " s\n";
   ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
   const std::uint32_t seed = seeds.front();
   SCOPED_TRACE("seed " + std::to_string(seed));
-  std::cout << "seed " << seed << ", started at " << started_ms_ << ", first ticks by "
-            << seeded_by_ms << " (UTC milliseconds of the day)\n";
-  EXPECT_TRUE(WithinDay(seed, started_ms_, seeded_by_ms))
+  std::cout << "seed " << seed << ", started at " << startedMs_ << ", first ticks by "
+            << seededByMs << " (UTC milliseconds of the day)\n";
+  EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
       << "the seed is not the UTC time of day at start-up";
 
   std::set<std::int32_t> generations;
@@ -309,47 +288,47 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& frames_showing_painting) {
     generations.insert(
         {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
   }
-  const auto painted = ReplayTicks(seed, kPaintedCell, generations, kWindow.width, kWindow.height);
+  const auto painted = ReplayTicks(seed, PaintedCell, generations, WindowArea.width, WindowArea.height);
   const auto unpainted =
-      ReplayTicks(seed, std::nullopt, generations, kWindow.width, kWindow.height);
+      ReplayTicks(seed, std::nullopt, generations, WindowArea.width, WindowArea.height);
 
   int matching = 0;
   for (const Snapshot& s : snapshots) {
     const std::int32_t g = s.caption->generation;
     SCOPED_TRACE("generation " + std::to_string(g));
-    EXPECT_EQ(s.caption->live, painted.at(g).live_count);
+    EXPECT_EQ(s.caption->live, painted.at(g).liveCount);
     const FrameDifference difference =
-        Compare(*s.frame, painted.at(g).frame, kWindow.width, kWindow.height);
+        Compare(*s.frame, painted.at(g).frame, WindowArea.width, WindowArea.height);
     if (difference.count == 0) {
       ++matching;
-      if (Compare(*s.frame, unpainted.at(g).frame, kWindow.width, kWindow.height).count > 0) {
-        ++frames_showing_painting;
+      if (Compare(*s.frame, unpainted.at(g).frame, WindowArea.width, WindowArea.height).count > 0) {
+        ++framesShowingPainting;
       }
       continue;
     }
     // Stopped between the title and the frame of one tick: the frame is
     // the neighbouring tick's. Anything else is a wrong frame.
     const bool torn =
-        Compare(*s.frame, painted.at(g - 1).frame, kWindow.width, kWindow.height).count == 0 ||
-        Compare(*s.frame, painted.at(g + 1).frame, kWindow.width, kWindow.height).count == 0;
+        Compare(*s.frame, painted.at(g - 1).frame, WindowArea.width, WindowArea.height).count == 0 ||
+        Compare(*s.frame, painted.at(g + 1).frame, WindowArea.width, WindowArea.height).count == 0;
     EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
   }
   std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
-            << frames_showing_painting << " of them show the painting\n";
+            << framesShowingPainting << " of them show the painting\n";
   EXPECT_GE(matching, 3);
 }
 
 TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
-  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
+  display_->MovePointer(PointerPaintsX, PointerPaintsY);
   // For about one seed in 400 the painted cell sits in a still life from
   // the start and painting it changes nothing; such a run proves nothing
   // about painting, so the program is started again, with a new seed.
-  int frames_showing_painting = 0;
-  for (int run = 1; run <= 3 && frames_showing_painting == 0; ++run) {
+  int framesShowingPainting = 0;
+  for (int run = 1; run <= 3 && framesShowingPainting == 0; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
   }
-  EXPECT_GT(frames_showing_painting, 0) << "no frame showed the pointer's painting";
+  EXPECT_GT(framesShowingPainting, 0) << "no frame showed the pointer's painting";
 }
 
 TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
@@ -411,8 +390,8 @@ TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
 // screen there is none, and the program ends with one line.
 struct DepthCase {
   const char* name;
-  int screen_depth;
-  int window_depth;  // 0: no window, the program refuses the screen
+  int screenDepth;
+  int windowDepth;  // 0: no window, the program refuses the screen
 };
 
 void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
@@ -420,13 +399,13 @@ void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name; }
 class e2eKibraOnScreenDepth : public e2eKibraOnXvfb,
                               public testing::WithParamInterface<DepthCase> {
  protected:
-  void SetUp() override { StartDisplay(GetParam().screen_depth); }
+  void SetUp() override { StartDisplay(GetParam().screenDepth); }
 };
 
 TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
   const DepthCase& c = GetParam();
-  if (c.window_depth == 0) {
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->name()),
+  if (c.windowDepth == 0) {
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     const std::optional<ExitStatus> status = program_->WaitFor(10s);
@@ -438,20 +417,20 @@ TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
         << "output: " << output;
     return;
   }
-  display_->MovePointer(kPointerPaintsX, kPointerPaintsY);
-  int frames_showing_painting = 0;
-  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(frames_showing_painting));
-  EXPECT_EQ(display_->Depth(window_), c.window_depth);
+  display_->MovePointer(PointerPaintsX, PointerPaintsY);
+  int framesShowingPainting = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
+  EXPECT_EQ(display_->Depth(window_), c.windowDepth);
   // A 32-bit window's fourth byte is its alpha: opaque everywhere, or a
   // compositor would show the window see-through.
   program_->Pause();
-  const std::optional<BgrxImage> frame = display_->Grab(window_, kWindow.width, kWindow.height);
+  const std::optional<BgrxImage> frame = display_->Grab(window_, WindowArea.width, WindowArea.height);
   program_->Resume();
   ASSERT_TRUE(frame);
-  if (c.window_depth == 32) {
-    int see_through = 0;
-    for (std::size_t i = 3; i < frame->bytes.size(); i += 4) see_through += frame->bytes[i] != 0xFF;
-    EXPECT_EQ(see_through, 0) << "pixels whose alpha is not opaque";
+  if (c.windowDepth == 32) {
+    int seeThrough = 0;
+    for (std::size_t i = 3; i < frame->bytes.size(); i += 4) seeThrough += frame->bytes[i] != 0xFF;
+    EXPECT_EQ(seeThrough, 0) << "pixels whose alpha is not opaque";
   }
 }
 
@@ -494,7 +473,7 @@ TEST(e2eKibraWithoutDisplay, NamesTheDisplayThatDoesNotAnswer) {
   std::string why;
   std::unique_ptr<VirtualDisplay> display = VirtualDisplay::Start(why);
   if (!display) GTEST_SKIP() << "no X server could be started to free its number: " << why;
-  const std::string name = display->name();
+  const std::string name = display->Name();
   display->EndServer();
   display.reset();
   std::map<std::string, std::string> env = CurrentEnvironment();

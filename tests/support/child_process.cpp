@@ -21,7 +21,7 @@ namespace e2e {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{5};
+constexpr std::chrono::milliseconds PollInterval{5};
 
 // Writes a message with write(2) only: it runs in the forked child.
 void WriteRaw(int fd, const char* a, const char* b) {
@@ -41,18 +41,18 @@ std::string ExitStatus::Describe() const {
 
 std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
                                                 const std::map<std::string, std::string>& env,
-                                                const std::string& output_path,
-                                                int death_signal, int passedFd) {
+                                                const std::string& outputPath,
+                                                int deathSignal, int passedFd) {
   // Everything the child needs is built before fork: after it, the child
   // only calls async-signal-safe functions.
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : env) env_strings.push_back(name + "=" + value);
-  std::vector<char*> argv_ptrs;
-  for (const std::string& arg : argv) argv_ptrs.push_back(const_cast<char*>(arg.c_str()));
-  argv_ptrs.push_back(nullptr);
-  std::vector<char*> env_ptrs;
-  for (std::string& entry : env_strings) env_ptrs.push_back(entry.data());
-  env_ptrs.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+  std::vector<char*> argvPtrs;
+  for (const std::string& arg : argv) argvPtrs.push_back(const_cast<char*>(arg.c_str()));
+  argvPtrs.push_back(nullptr);
+  std::vector<char*> envPtrs;
+  for (std::string& entry : envStrings) envPtrs.push_back(entry.data());
+  envPtrs.push_back(nullptr);
   std::string program = argv.at(0);
   if (program.find('/') == std::string::npos) {
     const std::optional<std::string> found = FindInPath(program);
@@ -60,7 +60,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     program = *found;
   }
 
-  const int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (out < 0) return std::nullopt;
   const pid_t parent = getpid();
   const pid_t pid = fork();
@@ -69,7 +69,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     return std::nullopt;
   }
   if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, death_signal);
+    prctl(PR_SET_PDEATHSIG, deathSignal);
     if (getppid() != parent) _exit(127);  // the test died before the line above
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
@@ -77,29 +77,29 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     if (passedFd >= 0 && (passedFd == 3 ? fcntl(3, F_SETFD, 0) : dup2(passedFd, 3)) < 0) {
       _exit(127);
     }
-    execve(program.c_str(), argv_ptrs.data(), env_ptrs.data());
+    execve(program.c_str(), argvPtrs.data(), envPtrs.data());
     WriteRaw(2, "exec failed: ", program.c_str());
     _exit(127);
   }
   close(out);
-  return ChildProcess(pid, output_path);
+  return ChildProcess(pid, outputPath);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
-      output_path_(std::exchange(other.output_path_, {})),
+      outputPath_(std::exchange(other.outputPath_, {})),
       status_(std::move(other.status_)),
-      stop_signal_(other.stop_signal_),
+      stopSignal_(other.stopSignal_),
       grace_(other.grace_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     Stop();
-    if (!output_path_.empty()) unlink(output_path_.c_str());
+    if (!outputPath_.empty()) unlink(outputPath_.c_str());
     pid_ = std::exchange(other.pid_, -1);
-    output_path_ = std::exchange(other.output_path_, {});
+    outputPath_ = std::exchange(other.outputPath_, {});
     status_ = std::move(other.status_);
-    stop_signal_ = other.stop_signal_;
+    stopSignal_ = other.stopSignal_;
     grace_ = other.grace_;
   }
   return *this;
@@ -107,11 +107,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 
 ChildProcess::~ChildProcess() {
   Stop();
-  if (!output_path_.empty()) unlink(output_path_.c_str());
+  if (!outputPath_.empty()) unlink(outputPath_.c_str());
 }
 
 std::string ChildProcess::Output() const {
-  std::ifstream in(output_path_, std::ios::binary);
+  std::ifstream in(outputPath_, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -139,7 +139,7 @@ std::optional<ExitStatus> ChildProcess::WaitFor(std::chrono::milliseconds timeou
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!Reap(false)) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(PollInterval);
   }
   return status_;
 }
@@ -168,15 +168,15 @@ void ChildProcess::Resume() {
   if (pid_ >= 0) kill(pid_, SIGCONT);
 }
 
-void ChildProcess::set_stop_signal(int signal, std::chrono::milliseconds grace) {
-  stop_signal_ = signal;
+void ChildProcess::SetStopSignal(int signal, std::chrono::milliseconds grace) {
+  stopSignal_ = signal;
   grace_ = grace;
 }
 
 void ChildProcess::Stop() {
   if (pid_ < 0 || Reap(false)) return;
-  if (stop_signal_ != 0) {
-    kill(pid_, stop_signal_);
+  if (stopSignal_ != 0) {
+    kill(pid_, stopSignal_);
     kill(pid_, SIGCONT);  // a stopped child would hold the signal pending
     if (WaitFor(grace_)) return;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // A child process the test starts and owns. The destructor ends it (SIGKILL,
-// or the signal given to set_stop_signal first), reaps it and removes its
+// or the signal given to SetStopSignal first), reaps it and removes its
 // output file, so nothing outlives a test, even one that failed an assertion.
 // Each child is also signalled when the test process itself dies
 // (PR_SET_PDEATHSIG), should that be killed.
@@ -27,14 +27,14 @@ class ChildProcess {
  public:
   // Starts `argv[0]` (looked up in PATH when it has no slash) with exactly
   // the environment `env`, stdin from /dev/null and stdout and stderr
-  // appended to `output_path`, which the child then owns. Should the test
-  // process die first, the child gets `death_signal`. A `passedFd` of 0 or
+  // appended to `outputPath`, which the child then owns. Should the test
+  // process die first, the child gets `deathSignal`. A `passedFd` of 0 or
   // more is handed to the child as its descriptor 3. Returns nothing when
   // fork or exec fails; an exec failure is reported in the output file.
   static std::optional<ChildProcess> Start(const std::vector<std::string>& argv,
                                            const std::map<std::string, std::string>& env,
-                                           const std::string& output_path,
-                                           int death_signal = SIGKILL, int passedFd = -1);
+                                           const std::string& outputPath,
+                                           int deathSignal = SIGKILL, int passedFd = -1);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -42,8 +42,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
 
-  pid_t pid() const { return pid_; }
-  const std::string& output_path() const { return output_path_; }
+  pid_t Pid() const { return pid_; }
+  const std::string& OutputPath() const { return outputPath_; }
   // Everything the child wrote to stdout and stderr so far.
   std::string Output() const;
 
@@ -58,19 +58,19 @@ class ChildProcess {
 
   // The destructor first sends `signal` and waits up to `grace` for the child
   // to end by itself before it kills it; SIGKILL straight away by default.
-  void set_stop_signal(int signal, std::chrono::milliseconds grace);
+  void SetStopSignal(int signal, std::chrono::milliseconds grace);
   // Ends the child now, as the destructor would.
   void Stop();
 
  private:
-  ChildProcess(pid_t pid, std::string output_path)
-      : pid_(pid), output_path_(std::move(output_path)) {}
+  ChildProcess(pid_t pid, std::string outputPath)
+      : pid_(pid), outputPath_(std::move(outputPath)) {}
   bool Reap(bool block);
 
   pid_t pid_ = -1;  // -1 once reaped or moved from
-  std::string output_path_;
+  std::string outputPath_;
   std::optional<ExitStatus> status_;
-  int stop_signal_ = 0;
+  int stopSignal_ = 0;
   std::chrono::milliseconds grace_{0};
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 // Written out here rather than taken from the program's drawing code, so the
 // replay judges that code instead of repeating it.
-constexpr platform::Colour kCyan = platform::RGB(0, 255, 255);
+constexpr platform::Colour Cyan = platform::RGB(0, 255, 255);
 constexpr std::uint8_t OpacityOf(std::uint8_t neighbours) {
   return static_cast<std::uint8_t>((neighbours * 200) % 256);
 }
@@ -56,7 +56,7 @@ std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
       surface.Canvas().FillRect({0, 0, width, height});
     }
     const std::int32_t live = DrawAndCommitPass([&](int col, int row, std::uint8_t n) {
-      if (wanted) surface.BlendRect(col * CellW, row * CellH, 2, 2, kCyan, OpacityOf(n));
+      if (wanted) surface.BlendRect(col * CellW, row * CellH, 2, 2, Cyan, OpacityOf(n));
     });
     RandomBelow(60);  // the title's draw
     if (wanted) frames[generation] = ModelFrame{live, ToImage(surface)};

@@ -18,7 +18,7 @@ struct CellPosition {
 };
 
 struct ModelFrame {
-  std::int32_t live_count = 0;  // what the title of that tick reports
+  std::int32_t liveCount = 0;  // what the title of that tick reports
   BgrxImage frame;              // the back buffer after that tick, width x height
 };
 

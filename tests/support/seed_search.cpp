@@ -5,24 +5,24 @@
 namespace e2e {
 
 namespace {
-constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr std::uint32_t Multiplier = 134775813u;
 }
 
 AffineJump JumpOver(std::uint64_t steps) {
   AffineJump jump;
   for (std::uint64_t i = 0; i < steps; ++i) {
-    jump.multiplier *= kMultiplier;
-    jump.increment = jump.increment * kMultiplier + 1u;
+    jump.multiplier *= Multiplier;
+    jump.increment = jump.increment * Multiplier + 1u;
   }
   return jump;
 }
 
 std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
-                                       std::uint32_t seed_limit) {
+                                       std::uint32_t seedLimit) {
   std::vector<AffineJump> jumps;
   for (const SeenDraw& draw : draws) jumps.push_back(JumpOver(draw.steps));
   std::vector<std::uint32_t> seeds;
-  for (std::uint32_t seed = 0; seed < seed_limit; ++seed) {
+  for (std::uint32_t seed = 0; seed < seedLimit; ++seed) {
     bool all = true;
     // Each draw rules out all but about 1 / bound of the candidates, so the
     // loop nearly always stops at the first.

@@ -11,6 +11,12 @@
 
 namespace e2e {
 
+// Seeds are milliseconds of the UTC day, so every one lies below this.
+inline constexpr std::uint32_t MillisecondsPerDay = 86'400'000;
+// The draws the grid's seeding makes before the first title's: one
+// RandomBelow(2) for each of the 271 x 201 cells.
+inline constexpr std::uint64_t SeedingDraws = 54'471;
+
 // state_k = multiplier * seed + increment, modulo 2^32.
 struct AffineJump {
   std::uint32_t multiplier = 1;
@@ -29,8 +35,8 @@ struct SeenDraw {
   std::uint32_t value = 0;
 };
 
-// Every seed below `seed_limit` that gives all the draws seen.
+// Every seed below `seedLimit` that gives all the draws seen.
 std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
-                                       std::uint32_t seed_limit);
+                                       std::uint32_t seedLimit);
 
 }  // namespace e2e

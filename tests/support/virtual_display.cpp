@@ -19,8 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kServerStartTimeout = 10s;
-constexpr auto kPollInterval = 20ms;
+constexpr auto ServerStartTimeout = 10s;
+constexpr auto PollInterval = 20ms;
 
 // Xlib reports protocol errors (a window that has just gone, say) through a
 // process-wide callback whose default ends the process; the test wants them
@@ -78,21 +78,21 @@ struct XFreeDeleter {
 
 // The property's raw items, or nothing when it is absent or of another type.
 std::optional<std::vector<unsigned char>> ReadProperty(Display* display, Window window,
-                                                       Atom property, Atom type, int* format_out) {
-  Atom actual_type = None;
-  int actual_format = 0;
-  unsigned long items = 0, bytes_after = 0;
+                                                       Atom property, Atom type, int* formatOut) {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long items = 0, bytesAfter = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual_type,
-                         &actual_format, &items, &bytes_after, &data) != Success) {
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actualType,
+                         &actualFormat, &items, &bytesAfter, &data) != Success) {
     return std::nullopt;
   }
   std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (actual_type != type || data == nullptr) return std::nullopt;
+  if (actualType != type || data == nullptr) return std::nullopt;
   // Xlib hands 32-bit items as longs.
-  const std::size_t item_size = actual_format == 32 ? sizeof(long) : actual_format / 8;
-  *format_out = actual_format;
-  return std::vector<unsigned char>(data, data + items * item_size);
+  const std::size_t itemSize = actualFormat == 32 ? sizeof(long) : actualFormat / 8;
+  *formatOut = actualFormat;
+  return std::vector<unsigned char>(data, data + items * itemSize);
 }
 
 struct ImageDeleter {
@@ -131,8 +131,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int dept
     return nullptr;
   }
   // SIGTERM lets the server remove its lock file and socket.
-  server->set_stop_signal(SIGTERM, 3s);
-  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), kServerStartTimeout);
+  server->SetStopSignal(SIGTERM, 3s);
+  const std::optional<int> number = ReadDisplayNumber(readEnd.get(), ServerStartTimeout);
   if (!number) {
     // A server that has ended refused to start, typically the screen asked
     // for ("Couldn't add screen"); one that still runs has hung.
@@ -164,16 +164,16 @@ void VirtualDisplay::EndServer() {
 
 Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout,
                                        Window besides) {
-  Display* display = connection();
-  const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
-  const auto is_wanted = [&](Window window) {
+  Display* display = Connection();
+  const Atom wmPid = XInternAtom(display, "_NET_WM_PID", False);
+  const auto isWanted = [&](Window window) {
     int format = 0;
-    const auto value = ReadProperty(display, window, wm_pid, XA_CARDINAL, &format);
+    const auto value = ReadProperty(display, window, wmPid, XA_CARDINAL, &format);
     if (window == besides || !value || format != 32 || value->size() < sizeof(long)) return false;
-    long window_pid = 0;
-    std::memcpy(&window_pid, value->data(), sizeof window_pid);
+    long windowPid = 0;
+    std::memcpy(&windowPid, value->data(), sizeof windowPid);
     XWindowAttributes attributes;
-    return window_pid == pid && XGetWindowAttributes(display, window, &attributes) &&
+    return windowPid == pid && XGetWindowAttributes(display, window, &attributes) &&
            attributes.map_state == IsViewable;
   };
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -181,12 +181,12 @@ Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds time
     // The root's children, and theirs: a window manager's frames hold the
     // top-level windows.
     for (const Window top : Children(DefaultRootWindow(display))) {
-      if (is_wanted(top)) return top;
+      if (isWanted(top)) return top;
       for (const Window inner : Children(top)) {
-        if (is_wanted(inner)) return inner;
+        if (isWanted(inner)) return inner;
       }
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(PollInterval);
   } while (std::chrono::steady_clock::now() < deadline);
   return 0;
 }
@@ -195,13 +195,13 @@ std::vector<Window> VirtualDisplay::Children(Window window) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(connection(), window, &root, &parent, &children, &count)) return {};
+  if (!XQueryTree(Connection(), window, &root, &parent, &children, &count)) return {};
   std::unique_ptr<Window, XFreeDeleter> owned(children);
   return std::vector<Window>(children, children + count);
 }
 
 std::optional<ScreenRect> VirtualDisplay::FrameRectangle(Window window) {
-  Display* display = connection();
+  Display* display = Connection();
   Window outer = window;
   while (true) {
     Window root = 0, parent = 0;
@@ -222,7 +222,7 @@ std::optional<ScreenRect> VirtualDisplay::FrameRectangle(Window window) {
 std::optional<std::string> VirtualDisplay::TextProperty(Window window,
                                                         const std::string& property,
                                                         const std::string& type) {
-  Display* display = connection();
+  Display* display = Connection();
   int format = 0;
   const auto value =
       ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
@@ -231,10 +231,30 @@ std::optional<std::string> VirtualDisplay::TextProperty(Window window,
   return std::string(value->begin(), value->end());
 }
 
+std::optional<std::string> VirtualDisplay::LegacyText(Window window, const std::string& property) {
+  Display* display = Connection();
+  XTextProperty text{};
+  if (XGetTextProperty(display, window, &text, XInternAtom(display, property.c_str(), False)) ==
+      0) {
+    return std::nullopt;
+  }
+  char** list = nullptr;
+  int count = 0;
+  const int status = Xutf8TextPropertyToTextList(display, &text, &list, &count);
+  XFree(text.value);
+  if (status != Success || count != 1) {
+    if (list != nullptr) XFreeStringList(list);
+    return std::nullopt;
+  }
+  std::string decoded = list[0];
+  XFreeStringList(list);
+  return decoded;
+}
+
 std::optional<std::vector<long>> VirtualDisplay::NumberProperty(Window window,
                                                                const std::string& property,
                                                                const std::string& type) {
-  Display* display = connection();
+  Display* display = Connection();
   int format = 0;
   const auto value =
       ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
@@ -251,24 +271,24 @@ std::optional<std::vector<std::string>> VirtualDisplay::AtomProperty(
   if (!atoms) return std::nullopt;
   std::vector<std::string> names;
   for (const long atom : *atoms) {
-    std::unique_ptr<char, XFreeDeleter> name(XGetAtomName(connection(), static_cast<Atom>(atom)));
+    std::unique_ptr<char, XFreeDeleter> name(XGetAtomName(Connection(), static_cast<Atom>(atom)));
     names.emplace_back(name ? name.get() : "");
   }
   return names;
 }
 
 void VirtualDisplay::Unmap(Window window) {
-  XUnmapWindow(connection(), window);
-  XSync(connection(), False);
+  XUnmapWindow(Connection(), window);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::Map(Window window) {
-  XMapWindow(connection(), window);
-  XSync(connection(), False);
+  XMapWindow(Connection(), window);
+  XSync(Connection(), False);
 }
 
 std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
-  Display* display = connection();
+  Display* display = Connection();
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
   int x = 0, y = 0;
@@ -281,11 +301,11 @@ std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
 
 int VirtualDisplay::Depth(Window window) {
   XWindowAttributes attributes;
-  return XGetWindowAttributes(connection(), window, &attributes) ? attributes.depth : 0;
+  return XGetWindowAttributes(Connection(), window, &attributes) ? attributes.depth : 0;
 }
 
 std::optional<std::string> VirtualDisplay::Title(Window window) {
-  Display* display = connection();
+  Display* display = Connection();
   int format = 0;
   const auto value = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                                   XInternAtom(display, "UTF8_STRING", False), &format);
@@ -294,39 +314,39 @@ std::optional<std::string> VirtualDisplay::Title(Window window) {
 }
 
 void VirtualDisplay::MovePointer(int x, int y) {
-  XTestFakeMotionEvent(connection(), -1, x, y, CurrentTime);
-  XSync(connection(), False);
+  XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::MovePointerToScreen(int screen, int x, int y) {
-  XWarpPointer(connection(), None, RootWindow(connection(), screen), 0, 0, 0, 0, x, y);
-  XSync(connection(), False);
+  XWarpPointer(Connection(), None, RootWindow(Connection(), screen), 0, 0, 0, 0, x, y);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::ClickAt(int x, int y) {
   MovePointerToScreen(0, x, y);
-  XTestFakeButtonEvent(connection(), Button1, True, CurrentTime);
-  XTestFakeButtonEvent(connection(), Button1, False, CurrentTime);
-  XSync(connection(), False);
+  XTestFakeButtonEvent(Connection(), Button1, True, CurrentTime);
+  XTestFakeButtonEvent(Connection(), Button1, False, CurrentTime);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::Focus(Window window) {
-  XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
-  XSync(connection(), False);
+  XSetInputFocus(Connection(), window, RevertToPointerRoot, CurrentTime);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::KeyDown(unsigned long keysym) {
-  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), True, CurrentTime);
-  XSync(connection(), False);
+  XTestFakeKeyEvent(Connection(), XKeysymToKeycode(Connection(), keysym), True, CurrentTime);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::KeyUp(unsigned long keysym) {
-  XTestFakeKeyEvent(connection(), XKeysymToKeycode(connection(), keysym), False, CurrentTime);
-  XSync(connection(), False);
+  XTestFakeKeyEvent(Connection(), XKeysymToKeycode(Connection(), keysym), False, CurrentTime);
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::RequestClose(Window window) {
-  Display* display = connection();
+  Display* display = Connection();
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -339,7 +359,7 @@ void VirtualDisplay::RequestClose(Window window) {
 }
 
 std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int height) {
-  XImage* raw = XGetImage(connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
+  XImage* raw = XGetImage(Connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (raw == nullptr) return std::nullopt;
   const std::unique_ptr<XImage, ImageDeleter> image(raw);
   const unsigned long masks[3] = {image->blue_mask, image->green_mask, image->red_mask};
@@ -355,8 +375,8 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
     return std::nullopt;
   }
   // A 32-bit window keeps a fourth byte in the bits beside the colours.
-  const unsigned long colour_bits = masks[0] | masks[1] | masks[2];
-  const bool fourth_byte = image->depth == 32 && colour_bits == 0xFFFFFF;
+  const unsigned long colourBits = masks[0] | masks[1] | masks[2];
+  const bool fourthByte = image->depth == 32 && colourBits == 0xFFFFFF;
   BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
                 std::min({bits[0], bits[1], bits[2]})};
   for (int y = 0; y < height; ++y) {
@@ -366,7 +386,7 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
       for (int c = 0; c < 3; ++c) {
         dest[c] = static_cast<std::uint8_t>(((pixel & masks[c]) >> shifts[c]) << (8 - bits[c]));
       }
-      if (fourth_byte) dest[3] = static_cast<std::uint8_t>(pixel >> 24);
+      if (fourthByte) dest[3] = static_cast<std::uint8_t>(pixel >> 24);
     }
   }
   return out;

@@ -33,7 +33,7 @@ struct ScreenRect {
 struct BgrxImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> bytes;
-  int channel_bits = 8;  // the fewest bits of blue, green and red that the window keeps
+  int channelBits = 8;  // the fewest bits of blue, green and red that the window keeps
   const std::uint8_t* Pixel(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
 };
 
@@ -53,8 +53,8 @@ class VirtualDisplay {
   ~VirtualDisplay();
 
   // ":N", the value of DISPLAY for a client of this server.
-  const std::string& name() const { return name_; }
-  Display* connection() const { return display_.get(); }
+  const std::string& Name() const { return name_; }
+  Display* Connection() const { return display_.get(); }
 
   // The mapped top-level window whose _NET_WM_PID is `pid`, other than
   // `besides`, waiting for it up to `timeout`; 0 if none appeared. Under a
@@ -74,6 +74,10 @@ class VirtualDisplay {
   // atoms by name; nothing if it is absent or of another type.
   std::optional<std::string> TextProperty(Window window, const std::string& property,
                                           const std::string& type);
+  // A legacy text property (WM_NAME, WM_ICON_NAME) decoded to UTF-8 as a
+  // window manager or task bar decodes it, whatever its type (Latin-1
+  // STRING, COMPOUND_TEXT, UTF8_STRING); nothing if unset or not decodable.
+  std::optional<std::string> LegacyText(Window window, const std::string& property);
   std::optional<std::vector<long>> NumberProperty(Window window, const std::string& property,
                                                   const std::string& type);
   std::optional<std::vector<std::string>> AtomProperty(Window window,

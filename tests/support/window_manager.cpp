@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 10s;
+constexpr auto StartTimeout = 10s;
 
 }  // namespace
 
@@ -21,16 +21,16 @@ std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std
     return nullptr;
   }
   std::map<std::string, std::string> env = CurrentEnvironment();
-  env["DISPLAY"] = display.name();
+  env["DISPLAY"] = display.Name();
   std::optional<ChildProcess> process =
       ChildProcess::Start({*openbox, "--sm-disable"}, env, MakeTempFile("openbox"), SIGTERM);
   if (!process) {
     why = "openbox could not be started";
     return nullptr;
   }
-  process->set_stop_signal(SIGTERM, 3s);
-  const Window root = DefaultRootWindow(display.connection());
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  process->SetStopSignal(SIGTERM, 3s);
+  const Window root = DefaultRootWindow(display.Connection());
+  const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
   while (process->Running() && std::chrono::steady_clock::now() < deadline) {
     const auto check = display.NumberProperty(root, "_NET_SUPPORTING_WM_CHECK", "WINDOW");
     if (check && !check->empty()) {
@@ -38,7 +38,7 @@ std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std
     }
     std::this_thread::sleep_for(20ms);
   }
-  why = "openbox did not come up on " + display.name() + ": " + process->Output();
+  why = "openbox did not come up on " + display.Name() + ": " + process->Output();
   return nullptr;
 }
 

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr std::uint64_t SeedingDraws = std::uint64_t{ColumnCount} * RowCount;
-constexpr std::uint32_t MillisecondsPerDay = 24u * 60u * 60u * 1000u;
 constexpr int ClientWidth = 540;
 constexpr int ClientHeight = 400;
 // How long after the recorded start the program may read its clock.
@@ -107,15 +105,15 @@ std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
   }
   std::vector<e2e::SeenDraw> draws;
   for (const auto& [generation, title] : titles) {
-    draws.push_back({SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+    draws.push_back({e2e::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
   }
-  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, e2e::MillisecondsPerDay);
   if (seeds.size() != 1) {
     Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
     return std::nullopt;
   }
   const std::uint32_t seed = seeds.front();
-  const std::uint32_t after = (seed + MillisecondsPerDay - started) % MillisecondsPerDay;
+  const std::uint32_t after = (seed + e2e::MillisecondsPerDay - started) % e2e::MillisecondsPerDay;
   std::cerr << "seed " << seed << ", " << after << " ms after the recorded start\n";
   if (after > StartUpAllowanceMs) {
     Fail("the seed is not the UTC time of day at start-up");
@@ -200,9 +198,9 @@ int main(int argc, char** argv) {
       e2e::ReplayTicks(seed, painted, generations, ClientWidth, ClientHeight, paintedFrom);
   int failures = 0;
   for (const auto& [generation, title] : titles) {
-    if (model.at(generation).live_count == title.live) continue;
+    if (model.at(generation).liveCount == title.live) continue;
     std::cerr << "generation " << generation << ": the title says " << title.live
-              << " live cells, the model " << model.at(generation).live_count << '\n';
+              << " live cells, the model " << model.at(generation).liveCount << '\n';
     ++failures;
   }
 

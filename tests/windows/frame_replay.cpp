@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr std::uint64_t SeedingDraws = std::uint64_t{ColumnCount} * RowCount;
-constexpr std::uint32_t MillisecondsPerDay = 24u * 60u * 60u * 1000u;
 constexpr std::int32_t ClientWidth = 540;
 constexpr std::int32_t ClientHeight = 400;
 // How long after the recorded start the program may read its clock.
@@ -98,14 +96,14 @@ int main(int argc, char** argv) {
 
   std::vector<e2e::SeenDraw> draws;
   for (const auto& [generation, title] : titles) {
-    draws.push_back({SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+    draws.push_back({e2e::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
   }
-  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, e2e::MillisecondsPerDay);
   if (seeds.size() != 1) {
     return Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
   }
   const std::uint32_t seed = seeds.front();
-  const std::uint32_t after = (seed + MillisecondsPerDay - started) % MillisecondsPerDay;
+  const std::uint32_t after = (seed + e2e::MillisecondsPerDay - started) % e2e::MillisecondsPerDay;
   std::cout << "seed " << seed << ", " << after << " ms after the recorded start\n";
   if (after > StartUpAllowanceMs) return Fail("the seed is not the UTC time of day at start-up");
 

@@ -48,7 +48,7 @@ struct Case {
   std::string kind;  // as the error names it
 };
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 TEST(BitmapSpecialFile, IsRefusedAtOnceWithItsKindAndThePreviousImageKept) {
   TempDirectory directory;
   const std::filesystem::path fifo = directory.path / "nobody writes.bmp";
@@ -84,7 +84,9 @@ TEST(BitmapSpecialFile, IsRefusedAtOnceWithItsKindAndThePreviousImageKept) {
   }
 }
 #else
-// Windows opens no directory for reading: the open fails, and the image stays.
+// Windows opens no directory for reading, and a web page's file system has
+// no FIFOs or devices (nor a thread to wait on one): a directory is refused,
+// by the open or by the check after it, and the image stays.
 TEST(BitmapSpecialFile, ADirectoryKeepsThePreviousImage) {
   TempDirectory directory;
   platform::TBitmap bitmap;

@@ -38,7 +38,7 @@ TEST(SdlErrorBoxOnXvfb, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) 
   std::string why;
   std::unique_ptr<e2e::VirtualDisplay> display = e2e::VirtualDisplay::Start(why);
   if (!display) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-  const DisplayEnvironment environment(display->name());
+  const DisplayEnvironment environment(display->Name());
   SdlBackend backend;
   ASSERT_EQ(backend.VideoDriver(), "x11");
   const WindowDescription description = MainWindowDescription();

@@ -51,7 +51,7 @@ class X11TitlesTest : public testing::Test {
     std::string why;
     display_ = e2e::VirtualDisplay::Start(why);
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-    environment_.emplace(display_->name());
+    environment_.emplace(display_->Name());
     backend_ = std::make_unique<SdlBackend>();
     ASSERT_EQ(backend_->VideoDriver(), "x11");
     window_ = backend_->CreateMainWindow(MainWindowDescription());
@@ -96,10 +96,10 @@ TEST_F(X11TitlesTest, OwnTitleWritesDoNotWakeTheLoopAnotherClientsChangesDo) {
   EXPECT_FALSE(sdl_test::X11ConnectionWakes(*backend_, 300ms))
       << "the server told the program of its own title";
   EXPECT_EQ(display_->Title(shown_), "[スコア:12p]");
-  EXPECT_EQ(display_->TextProperty(shown_, "WM_NAME", "UTF8_STRING"), "[スコア:12p]");
+  EXPECT_EQ(display_->LegacyText(shown_, "WM_NAME"), "[スコア:12p]");
 
   const Extents extents{3, 4, 20, 5};
-  SetFrameExtents(display_->connection(), shown_, extents);
+  SetFrameExtents(display_->Connection(), shown_, extents);
   EXPECT_TRUE(sdl_test::X11ConnectionWakes(*backend_, 2s)) << "the frame's change went untold";
   EXPECT_TRUE(SeesOuterRect(Grown(client_, extents)));
 }
@@ -111,9 +111,9 @@ TEST_F(X11TitlesTest, ChangesMadeWhileTitlesAreWrittenAllReachSdl) {
   std::atomic<bool> done = false;
   std::thread manager([&] {
     for (long i = 1; i <= Changes; ++i) {
-      SetFrameExtents(display_->connection(), shown_, Extents{i % 7, i % 5, 20 + i % 3, i % 2});
+      SetFrameExtents(display_->Connection(), shown_, Extents{i % 7, i % 5, 20 + i % 3, i % 2});
     }
-    XSync(display_->connection(), False);
+    XSync(display_->Connection(), False);
     done = true;
   });
   int written = 0;
