@@ -43,7 +43,7 @@ void MakeStart(FuzzedDataProvider& in) {
       }
     }
   }
-  while (in.remainingBytes() >= 3) {
+  while (in.remaining_bytes() >= 3) {
     const bool edge = in.ConsumeBool();
     int col = in.ConsumeIntegralInRange(0, MaxCol);
     int row = in.ConsumeIntegralInRange(0, MaxRow);
