@@ -20,6 +20,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/life_model.h"
+#include "tests/support/refusing_display.h"
 #include "tests/support/seed_search.h"
 #include "tests/support/virtual_display.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
@@ -469,13 +470,10 @@ TEST(e2eKibraWithoutDisplay, SaysInOneLineThatDisplayIsNotSet) {
 }
 
 TEST(e2eKibraWithoutDisplay, NamesTheDisplayThatDoesNotAnswer) {
-  // A display number that was ours a moment ago: nothing answers there now.
   std::string why;
-  std::unique_ptr<VirtualDisplay> display = VirtualDisplay::Start(why);
-  if (!display) GTEST_SKIP() << "no X server could be started to free its number: " << why;
-  const std::string name = display->Name();
-  display->EndServer();
-  display.reset();
+  const std::optional<RefusingDisplay> refusing = RefusingDisplay::Make(why);
+  ASSERT_TRUE(refusing) << why;
+  const std::string name = refusing->Name();
   std::map<std::string, std::string> env = CurrentEnvironment();
   env["DISPLAY"] = name;
   std::optional<ExitStatus> status;
