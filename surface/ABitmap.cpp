@@ -9,28 +9,27 @@ TABitmap::TABitmap() { Force32Bit(); }
 
 TABitmap::~TABitmap() = default;
 
-// Each runs the inherited operation, then Force32Bit, on a surface of its
-// own, and takes the result over only once both have succeeded: a failure
-// of either leaves this surface exactly as it was. On a surface the
-// inherited operation delivers 32 bits straight away, so Force32Bit finds
-// nothing left to do and no image is ever held in two formats.
 void TABitmap::Assign(const platform::TBitmap& source) {
-  TABitmap result;
-  result.platform::TBitmap::Assign(source);
-  result.Force32Bit();
-  TakeOver(result);
+  ReplaceWith([&](TABitmap& result) { result.platform::TBitmap::Assign(source); });
 }
 
 void TABitmap::LoadFromFile(const std::string& fileName) {
-  TABitmap result;
-  result.platform::TBitmap::LoadFromFile(fileName);
-  result.Force32Bit();
-  TakeOver(result);
+  ReplaceWith([&](TABitmap& result) { result.platform::TBitmap::LoadFromFile(fileName); });
 }
 
 void TABitmap::LoadFromStream(std::istream& stream) {
+  ReplaceWith([&](TABitmap& result) { result.platform::TBitmap::LoadFromStream(stream); });
+}
+
+// The inherited operation, then Force32Bit, on a surface of its own; the
+// result is taken over only once both have succeeded, so a failure of
+// either leaves this surface exactly as it was. On a surface the inherited
+// operation delivers 32 bits straight away, so Force32Bit finds nothing
+// left to do and no image is ever held in two formats.
+template <class InheritedOperation>
+void TABitmap::ReplaceWith(InheritedOperation&& inherited) {
   TABitmap result;
-  result.platform::TBitmap::LoadFromStream(stream);
+  inherited(result);
   result.Force32Bit();
   TakeOver(result);
 }

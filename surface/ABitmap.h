@@ -61,6 +61,8 @@ class TABitmap : public platform::TBitmap {
   bool DeliversIn32Bits() const override;
 
  private:
+  template <class InheritedOperation>
+  void ReplaceWith(InheritedOperation&& inherited);
   void BlendThrough(BlendPath path, std::int32_t X, std::int32_t Y, std::int32_t W,
                     std::int32_t H, platform::Colour Colour, std::uint8_t Alpha);
   template <blend::RowBlender BlendRow>

@@ -57,9 +57,9 @@ class TBitmap {
   // Replaces the image, size, format and palette with a copy of source's.
   // Where the copy cannot be made the bitmap stays as it was.
   virtual void Assign(const TBitmap& source);
-  // Reads a BMP image (see platform/bitmap/bmp/bmp_reader.h for what is accepted). A
-  // file that cannot be read or is malformed raises PlatformError and leaves
-  // the bitmap as it was; so does a path that is not a regular file (a
+  // Reads a BMP image (platform/bitmap/bmp/bmp_reader.h says what is
+  // accepted). A file that cannot be read or is malformed raises
+  // PlatformError and leaves the bitmap as it was; so does a path that is not a regular file (a
   // directory, a device, a FIFO), refused at once without waiting for data.
   // 1-, 4- and 8-bit images load as 8 bits with their palette, 24-bit images
   // as 24 bits, 32-bit images as 32 bits.
@@ -96,7 +96,7 @@ class TBitmap {
   TCanvas& Canvas() { return canvas_; }
   BitmapHandle Handle() const;
 
-  // 8 bits per pixel only: the colour of each index, 0x00RRGGBB.
+  // 8 bits per pixel only: the colour of each index, as a colour value.
   const PaletteEntries& Palette() const { return palette_; }
 
  protected:
