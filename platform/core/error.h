@@ -39,4 +39,8 @@ class PlatformError : public std::runtime_error {
 // text when its last byte, read as unsigned, sorts above the full stop.
 std::string SystemErrorMessage(int code, std::string_view text);
 
+// The text with each "\r\n" (the message's line break, as Windows boxes
+// take it) as a plain "\n", for boxes that break lines at a line feed.
+std::string WithLineFeeds(std::string_view text);
+
 }  // namespace platform

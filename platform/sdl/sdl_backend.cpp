@@ -75,15 +75,7 @@ std::string NarrowCharacters(const char* utf8) {
 }
 
 // Box text as the box shows it: UTF-8, lines ended by a bare line feed.
-std::string DisplayText(std::string_view cp932) {
-  std::string utf8 = Cp932ToUtf8(cp932);
-  std::string lines;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    lines += utf8[i];
-  }
-  return lines;
-}
+std::string DisplayText(std::string_view cp932) { return WithLineFeeds(Cp932ToUtf8(cp932)); }
 
 }  // namespace
 

@@ -45,13 +45,7 @@ EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* key, void* page) {
 // The text of an alert: the title, then the text with its line breaks as
 // the page's.
 std::string AlertText(std::string_view title, std::string_view text) {
-  std::string lines = Cp932ToUtf8(title) + "\n\n";
-  const std::string utf8 = Cp932ToUtf8(text);
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-    lines += utf8[i];
-  }
-  return lines;
+  return Cp932ToUtf8(title) + "\n\n" + WithLineFeeds(Cp932ToUtf8(text));
 }
 
 }  // namespace
@@ -74,10 +68,7 @@ void WebBackend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> WebBackend::CreateMainWindow(const WindowDescription& description) {
-  if (page_->WindowRect()) throw PlatformError(ErrorAlreadyExists, "A main window already exists");
-  const Colour background =
-      IsSystemColour(description.Color) ? SysColor(description.Color & 0xFF) : description.Color;
-  auto window = std::make_unique<WebWindow>(page_, description, background);
+  auto window = std::make_unique<WebWindow>(page_, description, description.Color);
   // A window is exposed once when it is shown; the canvas keeps its picture after.
   page_->Post(Event{.What = Event::Kind::Paint});
   return window;

@@ -37,7 +37,6 @@ class WebBackend final : public Backend {
   void SetEventsReady(std::function<void()> handler);
 
   void SetApplicationTitle(std::string_view title) override;
-  // Raises PlatformError(ErrorAlreadyExists) while another main window exists.
   std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
   int StartTimer(int intervalMs) override;
   void StopTimer(int id) override;

@@ -25,9 +25,8 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 class Win32Window final : public NativeWindow {
  public:
   // Shows the window, outer top-left at the description's Left and Top,
-  // with the picture all `background`. Raises PlatformError(ErrorAlreadyExists)
-  // while another main window exists and PlatformError(ErrorNotSupported)
-  // when Windows cannot make it.
+  // with the picture all `background`. Raises
+  // PlatformError(ErrorNotSupported) when Windows cannot make it.
   Win32Window(std::shared_ptr<Win32State> state, const WindowDescription& description,
               Colour background);
   ~Win32Window() override;

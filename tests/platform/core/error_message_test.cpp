@@ -38,6 +38,21 @@ TEST(SystemErrorMessage, AppendsAFullStopOnlyWhenTheLastByteSortsAboveIt) {
   }
 }
 
+TEST(WithLineFeeds, TurnsEachCarriageReturnLineFeedIntoALineFeedOnly) {
+  const struct {
+    std::string text, expected;
+  } cases[] = {
+      {"System Error.  Code: 5.\r\nAccess is denied.", "System Error.  Code: 5.\nAccess is denied."},
+      {"a\r\n\r\nb\r\n", "a\n\nb\n"},
+      {"a\rb\n\r", "a\rb\n\r"},  // a lone \r is not a line break
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WithLineFeeds(c.text), c.expected);
+  }
+}
+
 TEST(PlatformError, CarriesCodeAndTextAndExplainsItselfWithTheBoxText) {
   const PlatformError error(5, "Access is denied");
   EXPECT_EQ(error.Code(), 5);
