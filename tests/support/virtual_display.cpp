@@ -76,9 +76,10 @@ struct XFreeDeleter {
   }
 };
 
-// The property's raw items, or nothing when it is absent or of another type.
+// The property's raw items, or nothing when it is absent or of another type
+// or item size (`format`: 8, 16 or 32 bits).
 std::optional<std::vector<unsigned char>> ReadProperty(Display* display, Window window,
-                                                       Atom property, Atom type, int* formatOut) {
+                                                       Atom property, Atom type, int format) {
   Atom actualType = None;
   int actualFormat = 0;
   unsigned long items = 0, bytesAfter = 0;
@@ -88,10 +89,9 @@ std::optional<std::vector<unsigned char>> ReadProperty(Display* display, Window 
     return std::nullopt;
   }
   std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (actualType != type || data == nullptr) return std::nullopt;
+  if (actualType != type || actualFormat != format || data == nullptr) return std::nullopt;
   // Xlib hands 32-bit items as longs.
-  const std::size_t itemSize = actualFormat == 32 ? sizeof(long) : actualFormat / 8;
-  *formatOut = actualFormat;
+  const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format) / 8;
   return std::vector<unsigned char>(data, data + items * itemSize);
 }
 
@@ -167,9 +167,8 @@ Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds time
   Display* display = Connection();
   const Atom wmPid = XInternAtom(display, "_NET_WM_PID", False);
   const auto isWanted = [&](Window window) {
-    int format = 0;
-    const auto value = ReadProperty(display, window, wmPid, XA_CARDINAL, &format);
-    if (window == besides || !value || format != 32 || value->size() < sizeof(long)) return false;
+    const auto value = ReadProperty(display, window, wmPid, XA_CARDINAL, 32);
+    if (window == besides || !value || value->size() < sizeof(long)) return false;
     long windowPid = 0;
     std::memcpy(&windowPid, value->data(), sizeof windowPid);
     XWindowAttributes attributes;
@@ -219,15 +218,18 @@ std::optional<ScreenRect> VirtualDisplay::FrameRectangle(Window window) {
                     attributes.height + 2 * attributes.border_width};
 }
 
+std::optional<std::vector<unsigned char>> VirtualDisplay::NamedProperty(
+    Window window, const std::string& property, const std::string& type, int format) {
+  Display* display = Connection();
+  return ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
+                      XInternAtom(display, type.c_str(), False), format);
+}
+
 std::optional<std::string> VirtualDisplay::TextProperty(Window window,
                                                         const std::string& property,
                                                         const std::string& type) {
-  Display* display = Connection();
-  int format = 0;
-  const auto value =
-      ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
-                   XInternAtom(display, type.c_str(), False), &format);
-  if (!value || format != 8) return std::nullopt;
+  const auto value = NamedProperty(window, property, type, 8);
+  if (!value) return std::nullopt;
   return std::string(value->begin(), value->end());
 }
 
@@ -254,12 +256,8 @@ std::optional<std::string> VirtualDisplay::LegacyText(Window window, const std::
 std::optional<std::vector<long>> VirtualDisplay::NumberProperty(Window window,
                                                                const std::string& property,
                                                                const std::string& type) {
-  Display* display = Connection();
-  int format = 0;
-  const auto value =
-      ReadProperty(display, window, XInternAtom(display, property.c_str(), False),
-                   XInternAtom(display, type.c_str(), False), &format);
-  if (!value || format != 32) return std::nullopt;
+  const auto value = NamedProperty(window, property, type, 32);
+  if (!value) return std::nullopt;
   std::vector<long> numbers(value->size() / sizeof(long));
   std::memcpy(numbers.data(), value->data(), numbers.size() * sizeof(long));
   return numbers;
@@ -305,12 +303,7 @@ int VirtualDisplay::Depth(Window window) {
 }
 
 std::optional<std::string> VirtualDisplay::Title(Window window) {
-  Display* display = Connection();
-  int format = 0;
-  const auto value = ReadProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                                  XInternAtom(display, "UTF8_STRING", False), &format);
-  if (!value || format != 8) return std::nullopt;
-  return std::string(value->begin(), value->end());
+  return TextProperty(window, "_NET_WM_NAME", "UTF8_STRING");
 }
 
 void VirtualDisplay::MovePointer(int x, int y) {

@@ -113,6 +113,12 @@ class VirtualDisplay {
   std::optional<BgrxImage> Grab(Window window, int width, int height);
 
  private:
+  // The raw items of a property named by its and its type's names, of
+  // `format` bits each; nothing if it is absent or of another type or size.
+  std::optional<std::vector<unsigned char>> NamedProperty(Window window,
+                                                          const std::string& property,
+                                                          const std::string& type, int format);
+
   struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
   };
