@@ -14,6 +14,14 @@
 
 namespace platform {
 
+namespace {
+
+struct FreeReply {
+  void operator()(xcb_get_window_attributes_reply_t* reply) const { std::free(reply); }
+};
+
+}  // namespace
+
 X11Names::X11Names(_XDisplay* display) : display_(display) {
   std::array<char*, 3> names{const_cast<char*>("_NET_WM_NAME"),
                              const_cast<char*>("_NET_WM_ICON_NAME"),
@@ -44,17 +52,6 @@ void X11Names::Set(unsigned long window, X11Name name, std::string_view utf8) co
                       utf8.data());
 }
 
-}  // namespace platform
-
-namespace platform {
-
-namespace {
-
-struct FreeReply {
-  void operator()(xcb_get_window_attributes_reply_t* reply) const { std::free(reply); }
-};
-
-}  // namespace
 
 std::uint32_t X11Names::SelectedOn(unsigned long window) const {
   xcb_connection_t* connection = XGetXCBConnection(display_);
