@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/colour.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pixel_storage.h"
 #include "platform/core/pixels.h"
 
 namespace platform {
@@ -100,6 +101,13 @@ class Backend {
   virtual Colour SysColor(int index) = 0;
   // A modal box with a stop icon and an OK button; returns when it is closed.
   virtual void ShowErrorBox(std::string_view title, std::string_view text) = 0;
+
+  // Storage for the pixels of a 32-bit bitmap of width x height that this
+  // backend can show without copying them; nullptr where it lends none.
+  virtual std::unique_ptr<PixelStorage> LendPixels(std::int32_t /*width*/,
+                                                   std::int32_t /*height*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class PixelStorage;
+
 enum class PixelFormat { pf8bit, pf24bit, pf32bit };
 
 constexpr int BytesPerPixel(PixelFormat format) {
@@ -35,6 +37,9 @@ struct BitmapHandle {
   std::int32_t Stride = 0;  // bytes from one row to the next
   PixelFormat Format = PixelFormat::pf32bit;
   const PaletteEntries* Palette = nullptr;  // 8 bits only
+  // The backend's storage the pixels live in, where it lent them; a backend
+  // recognises its own and shows it without a copy.
+  const PixelStorage* Storage = nullptr;
 };
 
 }  // namespace platform
