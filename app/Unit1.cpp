@@ -4,6 +4,7 @@
 #include "app/frame.h"
 #include "app/pointer_mapping.h"
 #include "app/random_seed.h"
+#include "app/section_timers.h"
 #include "life/grid.h"
 #include "life/random.h"
 #include "life/step.h"
@@ -78,7 +79,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Timer1Timer() {
+  TickTimer timer;
   PaintCellUnderPointer();
+  timer.Lap(TickSection::Pointer);
   if (SkipTick) {
     SkipTick = false;
     return;
@@ -86,11 +89,16 @@ void TForm1::Timer1Timer() {
   // Two's-complement wrap after 2^31 - 1 ticks, without signed overflow.
   Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1u);
   ClearFrame();
+  timer.Lap(TickSection::Clear);
   CountPass();
+  timer.Lap(TickSection::Count);
   const std::int32_t LiveCount =
       DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
+  timer.Lap(TickSection::DrawAndCommit);
   SetCaption(ComposeCaption(LiveCount, Generation));
+  timer.Lap(TickSection::Caption);
   PresentFrame();
+  timer.Lap(TickSection::Present);
 }
 
 void TForm1::FormMouseDown(platform::MouseButton, platform::ShiftState, std::int32_t,
