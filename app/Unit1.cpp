@@ -88,13 +88,16 @@ void TForm1::Timer1Timer() {
   }
   // Two's-complement wrap after 2^31 - 1 ticks, without signed overflow.
   Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1u);
-  ClearFrame();
-  timer.Lap(TickSection::Clear);
   CountPass();
   timer.Lap(TickSection::Count);
-  const std::int32_t LiveCount =
-      DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
+  // The cells are sorted into bands of rows as they are visited, then the
+  // frame is cleared and drawn in one sweep (app/frame.h).
+  frameCells_.Clear();
+  const std::int32_t LiveCount = DrawAndCommitPass(
+      [this](int col, int row, std::uint8_t n) { frameCells_.Add(col, row, n); });
   timer.Lap(TickSection::DrawAndCommit);
+  ClearAndDrawFrame(frameCells_);
+  timer.Lap(TickSection::ClearAndDraw);
   SetCaption(ComposeCaption(LiveCount, Generation));
   timer.Lap(TickSection::Caption);
   PresentFrame();
