@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "life/grid.h"
 
@@ -50,6 +50,8 @@ class FrameBands {
   // Every cell of a band may be live.
   static constexpr int BandCapacity = BandRows * ColumnCount;
 
-  std::vector<Cell> cells_;  // BandCount blocks of BandCapacity
+  // BandCount blocks of BandCapacity, left unwritten until cells come, so
+  // that a block's unused end costs no memory.
+  std::unique_ptr<Cell[]> cells_;
   std::array<int, BandCount> counts_{};
 };
