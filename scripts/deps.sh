@@ -10,6 +10,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxext-dev libxtst-dev xfonts-base openbox
   desktop-file-utils appstream dpkg-dev file lintian python3
+  librsvg2-bin imagemagick
 )
 
 exec "$(dirname "$0")/install-packages.sh" deps "${run_packages[@]}" "${test_packages[@]}"
