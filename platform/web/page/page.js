@@ -2,8 +2,9 @@
 // "loading" until the program shows its window, and, when the program
 // cannot start or stops, what failed and what to do. It fetches kibra.wasm
 // itself, once, so that each way of failing can be told apart, and hands
-// the instance to the program's script (kibra.js). It also registers the
-// service worker that keeps the page's files for use without a network.
+// the instance to the program's script (kibra.js). Once the program runs,
+// it registers the service worker that keeps the page's files for use
+// without a network.
 'use strict';
 
 (() => {
@@ -147,6 +148,16 @@
     return error instanceof Failure ? error.words : Words.notStarted(describe(error));
   }
 
+  // Once the program runs, its files are kept for use without a network (a
+  // site that cannot start the program keeps nothing). Without a service
+  // worker the page still runs; only offline use is lost.
+  function keepFiles() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn(`kibra: the page's files are not kept for offline use: ${describe(error)}`);
+    });
+  }
+
   if (location.protocol === 'file:') {
     fail(Words.servedAsFile);
     return;
@@ -162,6 +173,7 @@
     performance.mark('kibra-first-frame');
     root.dataset.kibra = 'running';
     status.hidden = true;
+    keepFiles();
   });
   // A trap inside the program reaches the page as an uncaught error.
   window.addEventListener('error', (event) => {
@@ -187,10 +199,4 @@
   script.addEventListener('error', () => fail(Words.scriptMissing));
   document.head.append(script);
 
-  // Without a service worker the page still runs; only offline use is lost.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
-      console.warn(`kibra: the page's files are not kept for offline use: ${describe(error)}`);
-    });
-  }
 })();
