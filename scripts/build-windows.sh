@@ -11,7 +11,7 @@ scripts/deps-windows.sh
 # Stripped through the Release flags, so that the toolchain's -static stays.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kibra
+cmake --build "$build" -j"${KIBRA_JOBS:-$(nproc)}" --target kibra
 exe=$build/app/kibra.exe
 scripts/check-windows-imports.sh "$exe"
 echo "kibra.exe: $exe"

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 googletest
   wine wine64 fonts-ipafont-gothic
   openbox xvfb xdotool x11-utils imagemagick
+  nsis zip icoutils
 )
 
 exec "$(dirname "$0")/install-packages.sh" deps-windows "${packages[@]}"
