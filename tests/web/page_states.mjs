@@ -91,7 +91,7 @@ const Failures = [
                          type: 'application/wasm' }) },
   { name: 'an HTML page for kibra.wasm', says: 'WebAssembly でないもの', fetches: 1,
     answer: wasmAnswer({ body: '<!doctype html><title>Not here</title>', type: 'text/html' }) },
-  { name: 'kibra.js missing', says: 'kibra.js を読み込めませんでした', fetches: 0,
+  { name: 'kibra.js missing', says: 'kibra.js を読み込めませんでした', fetches: 1,
     answer: (wanted) => (wanted === '/kibra.js' ? { status: 404, body: '' } : undefined) },
   { name: "a policy without 'wasm-unsafe-eval'", says: "'wasm-unsafe-eval' を加えて", fetches: 1,
     headers: { 'Content-Security-Policy': Policy.replace(" 'wasm-unsafe-eval'", '') } },

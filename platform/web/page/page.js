@@ -1,8 +1,9 @@
 // The page's loader. It says what is happening in the page's own words:
 // "loading" until the program shows its window, and, when the program
-// cannot start or stops, what failed and what to do. It fetches kibra.wasm
-// itself, once, so that each way of failing can be told apart, and hands
-// the instance to the program's script (kibra.js). Once the program runs,
+// cannot start or stops, what failed and what to do. It fetches and
+// compiles kibra.wasm itself, once, while the program's script (kibra.js)
+// loads, so that each way of failing can be told apart, and hands the
+// instance to that script. Once the program runs,
 // it registers the service worker that keeps the page's files for use
 // without a network.
 'use strict';
@@ -111,8 +112,17 @@
            head[3] === 0x6d;
   }
 
-  // One fetch, then one compile: each step's failure has its own words.
-  async function instantiate(imports) {
+  function compileFailure(error) {
+    if (/Content Security Policy|unsafe-eval|disallowed/i.test(describe(error))) {
+      return new Failure(Words.forbidden);
+    }
+    if (error instanceof WebAssembly.CompileError) return new Failure(Words.broken);
+    return new Failure(Words.notStarted(describe(error)));
+  }
+
+  // One fetch, then one compile, each step's failure in its own words;
+  // begun at once, beside the program's script, which brings the imports.
+  async function compile() {
     let response;
     try {
       response = await fetch(WasmFile, { credentials: 'same-origin' });
@@ -133,14 +143,19 @@
     if (bytes.byteLength === 0) throw new Failure(Words.cutShort);
     if (!startsAsWebAssembly(bytes)) throw new Failure(Words.notWebAssembly);
     try {
-      return await WebAssembly.instantiate(bytes, imports);
+      return await WebAssembly.compile(bytes);
     } catch (error) {
-      if (/Content Security Policy|unsafe-eval|disallowed/i.test(describe(error))) {
-        throw new Failure(Words.forbidden);
-      }
-      if (error instanceof WebAssembly.CompileError) throw new Failure(Words.broken);
+      throw compileFailure(error);
+    }
+  }
+
+  async function instantiate(compiled, imports) {
+    const module = await compiled;
+    try {
+      return { instance: await WebAssembly.instantiate(module, imports), module };
+    } catch (error) {
       if (error instanceof WebAssembly.LinkError) throw new Failure(Words.mismatched);
-      throw new Failure(Words.notStarted(describe(error)));
+      throw compileFailure(error);
     }
   }
 
@@ -180,10 +195,15 @@
     if (event.error instanceof WebAssembly.RuntimeError) fail(Words.stopped(describe(event.error)));
   });
 
+  const compiled = compile();
+  // Its failure is shown when the program's script asks for it, or not at
+  // all when the script itself is missing.
+  compiled.catch(() => {});
+
   // What the program's script reads before it runs.
   window.Module = {
     instantiateWasm(imports, receiveInstance) {
-      instantiate(imports).then(
+      instantiate(compiled, imports).then(
         ({ instance, module }) => receiveInstance(instance, module),
         (error) => fail(failure(error)));
       return {};  // the exports come later, through receiveInstance
