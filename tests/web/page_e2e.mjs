@@ -3,7 +3,10 @@
 // times a second, every frame read back from the canvas equals the model's
 // frame of its generation (checked natively by web_frame_check, from the
 // seed the titles give away), a pointer off the canvas paints nothing and
-// one over it paints its cell, and space holds generations back.
+// one over it paints its cell, and space holds generations back. Then, on
+// desktops at device pixel ratios 1 to 3 and on a phone, the canvas is
+// shown at its whole scale, pixel for pixel, and the pointer is read on
+// exactly the pixel it is put on.
 //
 // Each title and the frame beside it are read in the task that set the
 // title: a MutationObserver on the document runs at the end of that task,
@@ -289,14 +292,12 @@ async function checkScreens(page) {
         const c = 4 * (Math.floor(y / scale) * CanvasWidth + Math.floor(x / scale));
         if (shownPixels.rgba[s] !== canvas[c] || shownPixels.rgba[s + 1] !== canvas[c + 1] ||
             shownPixels.rgba[s + 2] !== canvas[c + 2]) {
-          (globalThis.rows ||= new Set()).add(y);
           ++differing;
         }
       }
     }
     console.log(`${screen.name}: ${shownPixels.width} x ${shownPixels.height} device pixels ` +
                 `at (${(box.left * ratio).toFixed(3)}, ${(box.top * ratio).toFixed(3)}), ${differing} differ from their canvas pixels`);
-    if (globalThis.rows) console.log('DEBUG rows', [...globalThis.rows].join(' ')); globalThis.rows = null;
     expect(differing === 0, `${screen.name}: ${differing} device pixels differ from the canvas`);
     await checkPointerPixels(page, box, screen);
   }
