@@ -41,6 +41,8 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
   canvas.height = height;
   canvas.hidden = false;
   frame.hidden = false;
+  // The page takes its loading words away now, before the canvas is placed.
+  canvas.dispatchEvent(new Event('kibra-shown', {bubbles: true}));
   // Layout places boxes in 64ths of a CSS pixel, where most device pixels
   // have no place of their own (at a ratio of 3, 800 device pixels are no
   // whole number of 64ths); a transform is not held to them. So the canvas
@@ -68,6 +70,14 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
   };
   layout();
   canvas.kibraLayout = layout;
+  // Transforms are kept in single precision: a thousandth of a device pixel
+  // off is on.
+  canvas.kibraOnDevicePixels = () => {
+    const box = canvas.getBoundingClientRect();
+    const ratio = canvas.kibraRatio;
+    const whole = (v) => Math.abs(v * ratio - Math.round(v * ratio)) < 1e-3;
+    return whole(box.left + window.scrollX) && whole(box.top + window.scrollY);
+  };
   const pixelOf = (e) => {
     const box = canvas.getBoundingClientRect();
     return [Math.floor((e.clientX - box.left) * width / box.width),
@@ -113,8 +123,11 @@ EM_JS(void, kibra_put_pixels,
   const canvas = document.getElementById('kibra-canvas');
   if (!canvas || !canvas.kibraContext) return;
   // The device pixel ratio can change without a resize (a window moved to
-  // another screen): the layout follows it at the next picture.
-  if (canvas.kibraRatio !== window.devicePixelRatio) canvas.kibraLayout();
+  // another screen), and the page above the canvas can move it (text that
+  // wraps anew): the layout follows at the next picture.
+  if (canvas.kibraRatio !== window.devicePixelRatio || !canvas.kibraOnDevicePixels()) {
+    canvas.kibraLayout();
+  }
   let image = canvas.kibraImage;
   if (!image || image.data.buffer !== HEAPU8.buffer || canvas.kibraImageAt !== rgba) {
     image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
@@ -123,10 +136,6 @@ EM_JS(void, kibra_put_pixels,
     canvas.kibraImageAt = rgba;
   }
   canvas.kibraContext.putImageData(image, 0, 0, x, y, regionWidth, regionHeight);
-  if (!canvas.kibraShown) {
-    canvas.kibraShown = true;
-    canvas.dispatchEvent(new Event('kibra-shown', {bubbles: true}));
-  }
 });
 
 EM_JS(void, kibra_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });

@@ -131,8 +131,12 @@ async function checkFailures(page) {
   await shoot(page, 'failure-file.png');
 }
 
-// Loading: the words, the name and what to do, until the first frame.
+// Loading: the words, the name and what to do, until the first frame; then
+// the canvas stands on whole device pixels, though the words went from
+// above it (at a ratio of 1.25 only every fourth CSS pixel is whole).
 async function checkLoading(page) {
+  await page('Emulation.setDeviceMetricsOverride',
+             { width: 800, height: 600, deviceScaleFactor: 1.25, mobile: false });
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   const site = await serveFolder(pageDir, {
@@ -149,9 +153,16 @@ async function checkLoading(page) {
     await shoot(page, 'loading.png');
     release();
     await waitForTicks(page, 'after loading');
+    const corner = await evaluate(page, `(() => {
+      const box = document.getElementById('kibra-canvas').getBoundingClientRect();
+      return [box.left * devicePixelRatio, box.top * devicePixelRatio];
+    })()`);
+    expect(corner.every((v) => Math.abs(v - Math.round(v)) < 1e-3),
+           `after loading at a ratio of 1.25 the canvas lies at device pixel ${corner.join(', ')}`);
   } finally {
     release();
     await site.close();
+    await page('Emulation.clearDeviceMetricsOverride');
   }
 }
 
