@@ -4,15 +4,17 @@
 // main thread busy time from Chromium's own counters (Performance.getMetrics:
 // TaskDuration, ScriptDuration) and the renderer process's processor time
 // (SystemInfo.getProcessInfo), each per generation, over SECONDS of running
-// after the page has settled.
+// after the page has settled. The two take turns ROUNDS times, so that a
+// busy spell of the machine falls on both; the figures are over all rounds.
 //
-// Usage: node web-page-cpu.mjs PAGE_DIR PEER_DIR [SECONDS]   (default 20)
+// Usage: node web-page-cpu.mjs PAGE_DIR PEER_DIR [SECONDS [ROUNDS]]   (20, 2)
 
 import { Chromium, evaluate } from '../scripts/chromium_pipe.mjs';
 import { serveFolder } from '../scripts/static_server.mjs';
 
-const [pageDir, peerDir, secondsArg] = process.argv.slice(2);
+const [pageDir, peerDir, secondsArg, roundsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 20);
+const rounds = Number(roundsArg || 2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function measure(browser, folder, file) {
@@ -37,12 +39,9 @@ async function measure(browser, folder, file) {
       const before = p0.find((p) => p.id === after.id);
       if (before) cpu += after.cpuTime - before.cpuTime;
     }
-    const perGeneration = (busy) => 1000 * busy / ticks;
     return {
-      ticks, wall: (t1 - t0) / 1000,
-      task: perGeneration(m1.TaskDuration - m0.TaskDuration),
-      script: perGeneration(m1.ScriptDuration - m0.ScriptDuration),
-      renderer: perGeneration(cpu),
+      ticks, wall: (t1 - t0) / 1000, task: m1.TaskDuration - m0.TaskDuration,
+      script: m1.ScriptDuration - m0.ScriptDuration, renderer: cpu,
     };
   } finally {
     await page('Page.navigate', { url: 'about:blank' }).catch(() => {});
@@ -52,19 +51,26 @@ async function measure(browser, folder, file) {
 
 const browser = await Chromium.launch({ extraArgs: ['--window-size=800,600'] });
 try {
-  const results = {
-    page: await measure(browser, pageDir, 'kibra.html'),
-    peer: await measure(browser, peerDir, 'web-peer.html'),
-  };
+  const total = () => ({ ticks: 0, wall: 0, task: 0, script: 0, renderer: 0 });
+  const results = { page: total(), peer: total() };
+  const pages = { page: [pageDir, 'kibra.html'], peer: [peerDir, 'web-peer.html'] };
+  for (let round = 0; round < rounds; ++round) {
+    for (const [name, [folder, file]] of Object.entries(pages)) {
+      const r = await measure(browser, folder, file);
+      for (const key of Object.keys(r)) results[name][key] += r[key];
+    }
+  }
+  // Milliseconds per generation.
+  const per = (r, busy) => 1000 * busy / r.ticks;
   for (const [name, r] of Object.entries(results)) {
     console.log(`${name}: ${r.ticks} generations in ${r.wall.toFixed(1)} s; per generation: ` +
-                `renderer process ${r.renderer.toFixed(2)} ms, main thread tasks ` +
-                `${r.task.toFixed(2)} ms, script ${r.script.toFixed(2)} ms`);
+                `renderer process ${per(r, r.renderer).toFixed(2)} ms, main thread tasks ` +
+                `${per(r, r.task).toFixed(2)} ms, script ${per(r, r.script).toFixed(2)} ms`);
   }
   const { page, peer } = results;
-  console.log(`page / peer: renderer process ${(page.renderer / peer.renderer).toFixed(3)}, ` +
-              `main thread tasks ${(page.task / peer.task).toFixed(3)}, ` +
-              `script ${(page.script / peer.script).toFixed(3)}`);
+  const ratio = (key) => (per(page, page[key]) / per(peer, peer[key])).toFixed(3);
+  console.log(`page / peer: renderer process ${ratio('renderer')}, ` +
+              `main thread tasks ${ratio('task')}, script ${ratio('script')}`);
 } finally {
   await browser.close();
 }
