@@ -15,6 +15,7 @@
 #include "platform/core/geometry.h"
 #include "platform/core/pixel_storage.h"
 #include "platform/core/pixels.h"
+#include "platform/core/scale.h"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ struct FontDescription {
 };
 
 // Everything a window is created from; applied before its creation handler.
+// Positions and sizes are logical pixels (platform/core/coordinate_spaces.h).
 struct WindowDescription {
   std::int32_t Left = 0;  // outer top-left corner on the screen
   std::int32_t Top = 0;
@@ -47,9 +49,16 @@ struct WindowDescription {
   FontDescription Font;
   int PixelsPerInch = 96;
   int TextHeight = 12;
+  // The scale the user asked for, which overrides the one the system asks
+  // for (ChooseScale); filled in by Form from the application object. A
+  // backend that shows windows at a scale only at 1 may ignore it.
+  ScaleRequest RequestedScale;
 };
 
-// A top-level window of the backend.
+// A top-level window of the backend. Shown at a scale S, it is S times its
+// logical size on the screen, and the backend converts at the seam: what it
+// reports and receives here and in Backend (OuterRect, CursorPos, event
+// positions, copies) is logical.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
