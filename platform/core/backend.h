@@ -50,8 +50,9 @@ struct WindowDescription {
   int PixelsPerInch = 96;
   int TextHeight = 12;
   // The scale the user asked for, which overrides the one the system asks
-  // for (ChooseScale); filled in by Form from the application object. A
-  // backend that shows windows at a scale only at 1 may ignore it.
+  // for (ChooseScale in platform/core/scale.h); Form fills it in from what
+  // the application object was given. A backend that shows every window at
+  // scale 1 ignores it.
   ScaleRequest RequestedScale;
 };
 
@@ -103,8 +104,9 @@ class Backend {
   // The next event if one is pending.
   virtual std::optional<Event> PollEvent() = 0;
 
-  // The pointer position in screen pixels; raises PlatformError when the
-  // platform cannot report it.
+  // The pointer position in logical screen pixels: the logical pixel that
+  // its screen pixel lies in, at the main window's scale. Raises
+  // PlatformError when the platform cannot report it.
   virtual Point CursorPos() = 0;
   virtual SystemTime Now() = 0;
   virtual Colour SysColor(int index) = 0;
