@@ -75,18 +75,37 @@ std::uint32_t BgrxWordAt(const std::uint8_t* in, const BitmapHandle& source) {
   return word;
 }
 
-// One row of `width` source pixels, each written `factor` times side by
-// side. The factor is a template argument for the scales that matter most,
-// so that the compiler unrolls the inner loop.
+// Four pixels in one vector register, where the target has them (the
+// compiler makes scalar code where it has none).
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
+void StoreFour(std::uint8_t* out, FourPixels pixels) { std::memcpy(out, &pixels, 16); }
+
+// One row of `width` 32-bit source pixels, each written Factor times side
+// by side, four source pixels at a time: loaded together, their fourth
+// bytes cleared, spread over Factor vectors and stored whole.
 template <int Factor>
 void WidenRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
-  for (std::int32_t column = 0; column < width; ++column) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, in + 4 * column, 4);
-    pixel &= KeepBlueGreenRed;
-    for (int copy = 0; copy < Factor; ++copy) {
-      std::memcpy(out + 4 * (Factor * column + copy), &pixel, 4);
+  static_assert(Factor == 2 || Factor == 3);
+  std::int32_t column = 0;
+  for (; column + 4 <= width; column += 4, in += 16, out += 16 * Factor) {
+    FourPixels pixels;
+    std::memcpy(&pixels, in, 16);
+    pixels &= KeepBlueGreenRed;
+    if constexpr (Factor == 2) {
+      StoreFour(out, __builtin_shufflevector(pixels, pixels, 0, 0, 1, 1));
+      StoreFour(out + 16, __builtin_shufflevector(pixels, pixels, 2, 2, 3, 3));
+    } else {
+      StoreFour(out, __builtin_shufflevector(pixels, pixels, 0, 0, 0, 1));
+      StoreFour(out + 16, __builtin_shufflevector(pixels, pixels, 1, 1, 2, 2));
+      StoreFour(out + 32, __builtin_shufflevector(pixels, pixels, 2, 3, 3, 3));
     }
+  }
+  for (; column < width; ++column, in += 4) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, in, 4);
+    pixel &= KeepBlueGreenRed;
+    for (int copy = 0; copy < Factor; ++copy, out += 4) std::memcpy(out, &pixel, 4);
   }
 }
 

@@ -84,11 +84,10 @@ constexpr std::int32_t ToLogicalCoordinate(std::int32_t device, Scale scale) {
   return quotient * scale.Factor > device ? quotient - 1 : quotient;
 }
 
-// The logical coordinate of the first block that starts at or after device
-// coordinate `device`: divided by S, rounded up. For exclusive edges.
-constexpr std::int32_t ToLogicalEdgeAbove(std::int32_t device, Scale scale) {
-  const std::int32_t below = ToLogicalCoordinate(device, scale);
-  return below * scale.Factor == device ? below : below + 1;
+// The logical pixels a device length needs: divided by S, rounded up.
+constexpr std::int64_t ToLogicalLength(std::int64_t device, Scale scale) {
+  const std::int64_t quotient = device / scale.Factor;
+  return quotient * scale.Factor < device ? quotient + 1 : quotient;
 }
 
 constexpr DeviceSize ToDevice(LogicalSize size, Scale scale) {
@@ -121,14 +120,22 @@ constexpr LogicalPoint ToLogical(ScreenPoint position, Scale scale) {
   return {ToLogicalCoordinate(position.X, scale), ToLogicalCoordinate(position.Y, scale)};
 }
 
-// The smallest logical rectangle that covers a screen rectangle: its
-// top-left in the block of the rectangle's top-left pixel, its bottom-right
-// past the block of the last pixel. A window's outer rectangle as the
-// program reads it, where the window manager's frame need not be a multiple
-// of S.
+// A window's outer rectangle as the program reads it: its top-left the
+// logical pixel that the top-left screen pixel lies in, its size the screen
+// size divided by S and rounded up, so that a frame whose thickness is no
+// multiple of S still counts whole and the size is the same wherever the
+// window lies. At scale 1 the rectangle itself.
 constexpr LogicalRect ToLogical(ScreenRect rect, Scale scale) {
-  return {ToLogicalCoordinate(rect.Left, scale), ToLogicalCoordinate(rect.Top, scale),
-          ToLogicalEdgeAbove(rect.Right, scale), ToLogicalEdgeAbove(rect.Bottom, scale)};
+  const std::int32_t left = ToLogicalCoordinate(rect.Left, scale);
+  const std::int32_t top = ToLogicalCoordinate(rect.Top, scale);
+  const auto edge = [](std::int64_t start, std::int64_t length) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        start + length, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
+  };
+  return {left, top,
+          edge(left, ToLogicalLength(std::int64_t{rect.Right} - rect.Left, scale)),
+          edge(top, ToLogicalLength(std::int64_t{rect.Bottom} - rect.Top, scale))};
 }
 
 }  // namespace platform

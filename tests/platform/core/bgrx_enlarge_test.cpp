@@ -72,28 +72,28 @@ TEST(EnlargeIntoBgrx, EachPixelOfThePlainCopyBecomesABlockOfItsColour) {
     std::int32_t x, y, width, height, sourceX, sourceY;
   };
   const Case cases[] = {
-      {"whole source inside", PixelFormat::pf32bit, 2, 1, 1, 5, 4, 0, 0},
-      {"whole source inside", PixelFormat::pf32bit, 3, 1, 1, 5, 4, 0, 0},
-      {"whole source inside", PixelFormat::pf32bit, 5, 1, 1, 5, 4, 0, 0},
-      {"whole source inside", PixelFormat::pf32bit, 8, 1, 1, 5, 4, 0, 0},
-      {"whole source inside", PixelFormat::pf32bit, 1, 1, 1, 5, 4, 0, 0},
-      {"off the left and top", PixelFormat::pf32bit, 2, -2, -1, 5, 4, 0, 0},
-      {"off the right and bottom", PixelFormat::pf32bit, 3, 4, 3, 5, 4, 0, 0},
+      {"whole source inside", PixelFormat::pf32bit, 2, 1, 1, 11, 4, 0, 0},
+      {"whole source inside", PixelFormat::pf32bit, 3, 1, 1, 11, 4, 0, 0},
+      {"whole source inside", PixelFormat::pf32bit, 5, 1, 1, 11, 4, 0, 0},
+      {"whole source inside", PixelFormat::pf32bit, 8, 1, 1, 11, 4, 0, 0},
+      {"whole source inside", PixelFormat::pf32bit, 1, 1, 1, 11, 4, 0, 0},
+      {"off the left and top", PixelFormat::pf32bit, 2, -2, -1, 11, 4, 0, 0},
+      {"off the right and bottom", PixelFormat::pf32bit, 3, 4, 3, 11, 4, 0, 0},
       {"from inside the source", PixelFormat::pf32bit, 2, 0, 0, 3, 2, 2, 1},
-      {"past the source's edge", PixelFormat::pf32bit, 3, 0, 0, 9, 9, 3, 2},
-      {"a single pixel", PixelFormat::pf32bit, 3, 5, 4, 1, 1, 4, 3},
-      {"nothing in common", PixelFormat::pf32bit, 2, 6, 0, 5, 4, 0, 0},
+      {"past the source's edge", PixelFormat::pf32bit, 3, 0, 0, 20, 9, 3, 2},
+      {"a single pixel", PixelFormat::pf32bit, 3, 5, 4, 1, 1, 10, 3},
+      {"nothing in common", PixelFormat::pf32bit, 2, 13, 0, 11, 4, 0, 0},
       {"empty size", PixelFormat::pf32bit, 2, 0, 0, 0, 4, 0, 0},
-      {"24 bits", PixelFormat::pf24bit, 2, -1, 1, 5, 4, 1, 0},
-      {"24 bits", PixelFormat::pf24bit, 3, 1, 0, 5, 4, 0, 0},
-      {"8 bits", PixelFormat::pf8bit, 2, 1, -1, 5, 4, 0, 0},
-      {"8 bits", PixelFormat::pf8bit, 3, 0, 1, 5, 4, 1, 1},
+      {"24 bits", PixelFormat::pf24bit, 2, -1, 1, 11, 4, 1, 0},
+      {"24 bits", PixelFormat::pf24bit, 3, 1, 0, 11, 4, 0, 0},
+      {"8 bits", PixelFormat::pf8bit, 2, 1, -1, 11, 4, 0, 0},
+      {"8 bits", PixelFormat::pf8bit, 3, 0, 1, 11, 4, 1, 1},
   };
-  constexpr std::int32_t LogicalWidth = 6, LogicalHeight = 5;
+  constexpr std::int32_t LogicalWidth = 13, LogicalHeight = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " at scale " << c.factor);
     const Scale scale{c.factor};
-    const Source source(c.format, 5, 4);
+    const Source source(c.format, 11, 4);
     Image logical(LogicalWidth, LogicalHeight);
     const CopyRegion plain = platform::CopyIntoBgrx(logical.View(), c.x, c.y, c.width, c.height,
                                                     source.handle, c.sourceX, c.sourceY);

@@ -38,20 +38,23 @@ TEST(CoordinateSpaces, EveryDevicePixelOfABlockComesBackToItsLogicalPixel) {
 
 TEST(CoordinateSpaces, DivisionRoundsDownOnBothSidesOfTheOriginAndNeverOverflows) {
   struct Case {
-    std::int32_t device, factor, logical, edgeAbove;
+    std::int32_t device, factor, logical;
   };
   const Case cases[] = {
-      {-1, 2, -1, 0},   {-2, 2, -1, -1}, {-3, 2, -2, -1},      {1, 2, 0, 1},
-      {-1, 3, -1, 0},   {-3, 3, -1, -1}, {-4, 3, -2, -1},      {5, 3, 1, 2},
-      {0, 8, 0, 0},     {-7, 8, -1, 0},  {Min, 1, Min, Min},   {Max, 1, Max, Max},
-      {Min, 3, -715827883, -715827882},  {Max, 3, 715827882, 715827883},
-      {Min, 8, -268435456, -268435456},  {Max, 8, 268435455, 268435456},
+      {-1, 2, -1},  {-2, 2, -1},  {-3, 2, -2},  {1, 2, 0},   {-1, 3, -1},
+      {-3, 3, -1},  {-4, 3, -2},  {5, 3, 1},    {0, 8, 0},   {-7, 8, -1},
+      {Min, 1, Min}, {Max, 1, Max}, {Min, 3, -715827883}, {Max, 3, 715827882},
+      {Min, 8, -268435456}, {Max, 8, 268435455},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.device << " at scale " << c.factor);
     EXPECT_EQ(platform::ToLogicalCoordinate(c.device, Scale{c.factor}), c.logical);
-    EXPECT_EQ(platform::ToLogicalEdgeAbove(c.device, Scale{c.factor}), c.edgeAbove);
   }
+  // Lengths round up.
+  EXPECT_EQ(platform::ToLogicalLength(1092, Scale{2}), 546);
+  EXPECT_EQ(platform::ToLogicalLength(1093, Scale{2}), 547);
+  EXPECT_EQ(platform::ToLogicalLength(1, Scale{3}), 1);
+  EXPECT_EQ(platform::ToLogicalLength(0, Scale{3}), 0);
   // Going the other way saturates instead of wrapping.
   EXPECT_EQ(platform::ToDeviceLength(Max / 2 + 1, Scale{2}), Max);
   EXPECT_EQ(platform::ToDeviceLength(Min / 2 - 1, Scale{2}), Min);
@@ -67,10 +70,16 @@ TEST(CoordinateSpaces, RectanglesAndSizes) {
   // S times a logical rectangle comes back as it was.
   EXPECT_EQ(platform::ToLogical(ScreenRect{418, 226, 1510, 1086}, Scale{2}),
             (LogicalRect{209, 113, 755, 543}));
-  // A frame of odd device pixels: the logical rectangle covers every one.
-  EXPECT_EQ(platform::ToLogical(ScreenRect{417, 225, 1505, 1031}, Scale{2}),
+  // Anywhere inside the same blocks, the same place and size.
+  EXPECT_EQ(platform::ToLogical(ScreenRect{419, 227, 1511, 1087}, Scale{2}),
+            (LogicalRect{209, 113, 755, 543}));
+  // A frame of odd device pixels counts whole.
+  EXPECT_EQ(platform::ToLogical(ScreenRect{417, 225, 1506, 1032}, Scale{2}),
             (LogicalRect{208, 112, 753, 516}));
-  EXPECT_EQ(platform::ToLogical(ScreenRect{-7, -5, 1, 2}, Scale{3}), (LogicalRect{-3, -2, 1, 1}));
+  EXPECT_EQ(platform::ToLogical(ScreenRect{-7, -5, 1, 2}, Scale{3}), (LogicalRect{-3, -2, 0, 1}));
+  // At scale 1 the rectangle itself, at any size.
+  EXPECT_EQ(platform::ToLogical(ScreenRect{Min, Min, Max, Max}, Scale{1}),
+            (LogicalRect{Min, Min, Max, Max}));
 }
 
 }  // namespace
