@@ -5,6 +5,6 @@
 #   KIBRA_PAGE_SECONDS=S   how long the page is watched (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-web.sh build/web-release >/dev/null
+scripts/build-web.sh >/dev/null
 scripts/install-packages.sh web-page-cpu chromium
 node bench/web-page-cpu.mjs build/web-release/app "${KIBRA_PAGE_SECONDS:-20}"

@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
 # Builds the web version: kibra.html, kibra.js and kibra.wasm in one folder,
 # which any web server can serve as static files. Installs Debian's
-# emscripten when it is missing. Prints the folder.
-#
-# Usage: scripts/build-web.sh [BUILD_DIR]   (default build/web-release)
+# emscripten when it is missing. Prints the folder (the preset web-release
+# builds in build/web-release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/web-release}
-# Emscripten's optimiser finds its node modules only through NODE_PATH.
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${KIBRA_JOBS:-$(nproc)}
 scripts/install-packages.sh build-web cmake make emscripten nodejs
-scripts/web-cmake.sh "$build" -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target kibra
-out=$build/app
+cmake --preset web-release >/dev/null
+cmake --build --preset web-release -j"$jobs"
+out=build/web-release/app
 for f in kibra.html kibra.js kibra.wasm; do
   [[ -s $out/$f ]] || { echo "build-web: $out/$f was not made" >&2; exit 1; }
 done

@@ -9,9 +9,8 @@
 # first free one from 8080 on)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/web-release
-scripts/build-web.sh "$build"
-folder=$build/app
+scripts/build-web.sh
+folder=build/web-release/app
 # The first free port from 8080 on, unless one is given.
 port=${KIBRA_WEB_PORT:-$(python3 -c '
 import socket
