@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
-scripts/install-packages.sh web-page-cpu chromium
+scripts/install-packages.sh page
 node bench/web-page-cpu.mjs build/web-release/app "${KIBRA_PAGE_SECONDS:-20}"

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 core=${KIBRA_BENCH_CORE:-2}
 jobs=${KIBRA_JOBS:-$(nproc)}
-scripts/install-packages.sh web-step cmake make emscripten nodejs
+scripts/install-packages.sh web
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KIBRA_JOBS:-$(nproc)}
-scripts/install-packages.sh build-web cmake make emscripten nodejs
+scripts/install-packages.sh web
 cmake --preset web-release >/dev/null
 cmake --build --preset web-release -j"$jobs"
 out=build/web-release/app

@@ -44,7 +44,7 @@ if [[ -n "${DISPLAY:-${WAYLAND_DISPLAY:-}}" ]] && command -v xdg-open >/dev/null
 fi
 
 echo "No browser or display: taking a screenshot in headless Chromium."
-scripts/install-packages.sh run-web chromium
+scripts/install-packages.sh page
 shots=${KIBRA_SCREENSHOT_DIR:-screenshots}
 mkdir -p "$shots"
 shot="$shots/kibra-web.png"

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KIBRA_JOBS:-$(nproc)}
-if ! scripts/install-packages.sh test-web cmake make emscripten nodejs googletest chromium; then
+if ! scripts/install-packages.sh web web-test page; then
   echo "test-web: SKIPPED: the web tests need Debian's emscripten, nodejs, googletest and chromium"
   exit 0
 fi
