@@ -2,7 +2,7 @@
 # (g++-mingw-w64-x86-64), its posix thread model: GoogleTest and
 # std::jthread need the winpthreads library that the win32 model lacks.
 #
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --preset windows          (or windows-release: see CMakePresets.json)
 #
 # Everything links statically, so kibra.exe and the test programs need no DLL
 # beyond those of Windows itself. Programs are run through Wine where the
