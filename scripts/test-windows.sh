@@ -40,7 +40,8 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
 scripts/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
-# No display for the unit tests; the end-to-end test brings its own. It
-# restarts the wineserver, so it comes after them rather than among them.
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$jobs" -E '^windows\.e2e$'
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -R '^windows\.e2e$'
+# No display for the unit tests; the tests that show kibra.exe (label
+# wine_display) bring their own. They restart the wineserver, so they come
+# after the others, one at a time.
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE '^wine_display$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -L '^wine_display$'
