@@ -40,8 +40,9 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
 scripts/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
-# No display for the unit tests; the tests that show kibra.exe (label
-# wine_display) bring their own. They restart the wineserver, so they come
-# after the others, one at a time.
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE '^wine_display$'
-env -u DISPLAY ctest --test-dir "$build" --output-on-failure -L '^wine_display$'
+# No display for the unit tests; the tests that show kibra.exe bring their
+# own. Those restart the wineserver, and the package test builds two
+# release trees, so these (label "alone") come after the others, one at a
+# time.
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE '^alone$'
+env -u DISPLAY ctest --test-dir "$build" --output-on-failure -L '^alone$'
