@@ -14,6 +14,59 @@ Colour CopiedFrame::ColourAt(std::int32_t x, std::int32_t y) const {
   return RGB(Pixels.at(at + 2), Pixels.at(at + 1), Pixels.at(at));
 }
 
+// What the backend knows of a storage it lent; the storage keeps it up to
+// date and may outlive the backend.
+struct MemoryBackend::StorageRecord {
+  LentPixels Seen;
+  Storage* Owner = nullptr;  // nullptr once released
+  // The pixels as they were shown, while they count as being read.
+  std::vector<std::uint8_t> ShownBytes;
+
+  // The read in progress ends: counts it if the pixels changed during it.
+  void EndRead(const std::vector<std::uint8_t>& now) {
+    if (!Seen.BeingRead) return;
+    if (now != ShownBytes) ++Seen.WritesWhileRead;
+    Seen.BeingRead = false;
+    ShownBytes.clear();
+  }
+};
+
+class MemoryBackend::Storage final : public PixelStorage {
+ public:
+  Storage(std::int32_t width, std::int32_t height, std::shared_ptr<StorageRecord> record)
+      : bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0),
+        record_(std::move(record)) {
+    record_->Owner = this;
+    record_->Seen = LentPixels{.Storage = this,
+                               .Data = bytes_.data(),
+                               .Width = width,
+                               .Height = height};
+  }
+  ~Storage() override {
+    record_->EndRead(bytes_);
+    record_->Seen.Released = true;
+    record_->Owner = nullptr;
+  }
+
+  std::uint8_t* Data() override { return bytes_.data(); }
+  void AwaitWritable() override {
+    ++record_->Seen.Awaits;
+    record_->EndRead(bytes_);
+  }
+
+  // A copy to the window: the window system reads these pixels from now on.
+  void StartRead() {
+    record_->EndRead(bytes_);  // a read not awaited ends at the next one
+    ++record_->Seen.Shown;
+    record_->Seen.BeingRead = true;
+    record_->ShownBytes = bytes_;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<StorageRecord> record_;
+};
+
 class MemoryBackend::Window final : public NativeWindow {
  public:
   Window(MemoryBackend& backend, const WindowDescription& description, Colour background)
@@ -43,9 +96,11 @@ class MemoryBackend::Window final : public NativeWindow {
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override {
     client_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
-    if (backend_ != nullptr) {
-      backend_->frames_.push_back(CopiedFrame{client_.Width(), client_.Height(), client_.Bytes()});
-    }
+    if (backend_ == nullptr) return;
+    Storage* lent = backend_->LentStorage(source.Storage);
+    if (lent != nullptr) lent->StartRead();
+    backend_->frames_.push_back(
+        CopiedFrame{client_.Width(), client_.Height(), client_.Bytes(), lent});
   }
 
   void MoveTo(Point outerTopLeft) { topLeft_ = outerTopLeft; }
@@ -172,6 +227,28 @@ Colour MemoryBackend::SysColor(int index) {
 
 void MemoryBackend::ShowErrorBox(std::string_view title, std::string_view text) {
   errorBoxes_.push_back(ErrorBoxRecord{std::string(title), std::string(text)});
+}
+
+std::unique_ptr<PixelStorage> MemoryBackend::LendPixels(std::int32_t width, std::int32_t height) {
+  if (!lendsPixels_) return nullptr;
+  auto record = std::make_shared<StorageRecord>();
+  auto storage = std::make_unique<Storage>(width, height, record);
+  lent_.push_back(std::move(record));
+  return storage;
+}
+
+MemoryBackend::Storage* MemoryBackend::LentStorage(const PixelStorage* storage) const {
+  if (storage == nullptr) return nullptr;
+  for (const std::shared_ptr<StorageRecord>& record : lent_) {
+    if (record->Owner != nullptr && record->Owner == storage) return record->Owner;
+  }
+  return nullptr;
+}
+
+std::vector<LentPixels> MemoryBackend::Lent() const {
+  std::vector<LentPixels> seen;
+  for (const std::shared_ptr<StorageRecord>& record : lent_) seen.push_back(record->Seen);
+  return seen;
 }
 
 MemoryBackend& UseMemoryBackend() {

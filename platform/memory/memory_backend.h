@@ -5,6 +5,12 @@
 // what the program did: the application title, every window title, every
 // frame copied to the window and every error box.
 //
+// It lends the storage of 32-bit bitmaps' pixels (unless told not to) and
+// plays a window system that reads a frame after it was put: from a copy to
+// the window until the storage's next AwaitWritable, the storage counts as
+// being read, and any byte that changes meanwhile is counted as written
+// while the window system read it.
+//
 // Its one main window has a fixed frame: 3 pixels left, right and bottom and
 // 27 pixels on top, so a 540 x 400 client area is 546 x 430 outside and its
 // client origin lies at the outer top-left + (3, 27). The window starts at
@@ -14,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,8 +39,24 @@ struct CopiedFrame {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::vector<std::uint8_t> Pixels;
+  // The storage the copy read, where it was one this backend lent.
+  const PixelStorage* FromLent = nullptr;
   // The pixel at (x, y) as a colour value (red in bits 0-7).
   Colour ColourAt(std::int32_t x, std::int32_t y) const;
+};
+
+// One storage lent for a bitmap's pixels, as the test reads it back.
+struct LentPixels {
+  const PixelStorage* Storage = nullptr;
+  const std::uint8_t* Data = nullptr;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  int Awaits = 0;  // calls of AwaitWritable
+  int Shown = 0;  // copies to the window from it
+  // Reads during which some pixel changed before the program awaited.
+  int WritesWhileRead = 0;
+  bool BeingRead = false;  // shown, and not awaited since
+  bool Released = false;  // the bitmap gave it back
 };
 
 struct ErrorBoxRecord {
@@ -103,6 +126,11 @@ class MemoryBackend final : public Backend {
   const std::vector<CopiedFrame>& Frames() const { return frames_; }
   const std::vector<ErrorBoxRecord>& ErrorBoxes() const { return errorBoxes_; }
 
+  // Whether LendPixels lends (it does until told otherwise).
+  void SetLendsPixels(bool lends) { lendsPixels_ = lends; }
+  // Every storage lent so far, in the order they were lent.
+  std::vector<LentPixels> Lent() const;
+
   // Backend
   void SetApplicationTitle(std::string_view title) override;
   std::unique_ptr<NativeWindow> CreateMainWindow(const WindowDescription& description) override;
@@ -118,10 +146,17 @@ class MemoryBackend final : public Backend {
   SystemTime Now() override { return now_; }
   Colour SysColor(int index) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
+  std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height) override;
 
  private:
   class Window;
   friend class Window;
+  class Storage;
+  struct StorageRecord;
+
+  // `storage` where it is one this backend lent and still lends; nullptr
+  // for any other.
+  Storage* LentStorage(const PixelStorage* storage) const;
 
   struct CursorFailure {
     int code;
@@ -147,6 +182,9 @@ class MemoryBackend final : public Backend {
   std::vector<std::string> windowTitles_;
   std::vector<CopiedFrame> frames_;
   std::vector<ErrorBoxRecord> errorBoxes_;
+  bool lendsPixels_ = true;
+  // Shared with each storage, which may outlive the backend.
+  std::vector<std::shared_ptr<StorageRecord>> lent_;
 };
 
 // Makes a new MemoryBackend the application's backend and returns it. It
