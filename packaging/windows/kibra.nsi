@@ -6,7 +6,9 @@
 ; Defined on makensis's command line: VERSION (x.y.z), STAGE (the folder
 ; holding kibra.exe, LICENSE.txt and README.txt), ICON and OUTFILE.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it runs wherever kibra.exe does,
+; under a 64-bit Wine too.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ; No file times go into the installer, so that two builds of one commit are
 ; the same bytes; installed files take the time they were installed.
