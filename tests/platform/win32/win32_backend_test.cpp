@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/bgrx_image.h"
 #include "platform/core/host_clock.h"
 #include "platform/core/services.h"
 #include "platform/memory/memory_backend.h"
@@ -75,6 +77,50 @@ TEST(Win32Backend, CopiesFramesIntoThePictureAndRepaintsFromIt) {
   EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Paint);
   EXPECT_FALSE(backend.PollEvent().has_value());
   EXPECT_TRUE(win32_test::CaptureClient(backend) == expected) << "a repaint changed the picture";
+}
+
+// The colours of a picture, its never-shown fourth bytes left out.
+std::vector<std::uint8_t> ColoursOf(const std::vector<std::uint8_t>& picture) {
+  std::vector<std::uint8_t> colours;
+  for (std::size_t at = 0; at + 4 <= picture.size(); at += 4) {
+    colours.insert(colours.end(), picture.begin() + at, picture.begin() + at + 3);
+  }
+  return colours;
+}
+
+TEST(Win32Backend, LendsDibSectionsThatFramesAreCopiedFromAsTheyAreClipped) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  constexpr std::int32_t width = 600;
+  constexpr std::int32_t height = 450;
+  const std::unique_ptr<PixelStorage> lent = backend.LendPixels(width, height);
+  ASSERT_NE(lent, nullptr);
+  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
+  lent->AwaitWritable();
+  std::copy(frame.begin(), frame.end(), lent->Data());
+  const BitmapHandle fromLent{lent->Data(), width, height, 4 * width, PixelFormat::pf32bit,
+                              nullptr, lent.get()};
+  const BitmapHandle fromHeap{frame.data(), width, height, 4 * width, PixelFormat::pf32bit};
+
+  struct Copy {
+    std::int32_t x, y, width, height, sourceX, sourceY;
+  };
+  const Copy copies[] = {
+      {0, 0, width, height, 0, 0},      // larger than the client area
+      {-10, 390, 100, 30, 5, 7},        // over the left and bottom edges
+      {530, -3, 40, 40, 590, 440},      // over the right and top, and the source's corner
+      {100, 100, 0, 10, 0, 0},          // nothing
+      {17, 23, 50, 60, -20, -30},       // from before the source's start
+  };
+  std::vector<std::uint8_t> expected(540 * 400 * 4, 0);
+  for (const Copy& c : copies) {
+    SCOPED_TRACE("copy to (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    window->CopyToClient(c.x, c.y, c.width, c.height, fromLent, c.sourceX, c.sourceY);
+    CopyIntoBgrx(BgrxView{expected.data(), 540, 400}, c.x, c.y, c.width, c.height, fromHeap,
+                 c.sourceX, c.sourceY);
+    EXPECT_TRUE(ColoursOf(win32_test::CaptureClient(backend)) == ColoursOf(expected));
+  }
+  EXPECT_EQ(backend.LendPixels(0, 5), nullptr);
 }
 
 TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
