@@ -301,9 +301,9 @@ TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
 }
 
 
-// Ticks while Windows moves the window: the first tick starts the move, as
-// a press on the title bar does; inside the move loop one tick fails and
-// shows the error box, and a later one ends the move; the first tick after
+// Ticks while Windows runs a loop of its own on the window: the first tick
+// starts it (a move, or the window menu); inside it one tick may fail and
+// show the error box, and a later one ends the loop; the first tick after
 // it closes the window.
 class MovedForm : public Form {
  public:
@@ -313,7 +313,9 @@ class MovedForm : public Form {
   }
   TTimer Timer1;
   int ticks = 0;
-  int ticksInMoveLoop = 0;
+  int ticksInOwnLoop = 0;
+  win32_test::OwnLoop loop = win32_test::OwnLoop::Move;
+  bool failInLoop = true;
   int reentered = 0;
   int ticksWhileErrorBoxOpen = 0;
   const win32_test::ErrorBoxCloser* errorBoxes = nullptr;
@@ -331,41 +333,47 @@ class MovedForm : public Form {
     ++ticks;
     if (!win32_test::InWindowsOwnLoop(backend)) {
       if (ticks == 1) {
-        win32_test::PostStartMoving(backend, 3000);
+        win32_test::PostStartOwnLoop(backend, loop, 3000);
       } else if (!closing_) {
         closing_ = true;
         win32_test::PostCloseRequest(backend);
       }
       return;
     }
-    ++ticksInMoveLoop;
-    if (ticksInMoveLoop == 2) {
+    ++ticksInOwnLoop;
+    if (ticksInOwnLoop == 2 && failInLoop) {
       failed_ = true;
       throw PlatformError(5, "Access is denied");
     }
-    if (ticksInMoveLoop == 4) win32_test::PostEndMoving(backend);
+    if (ticksInOwnLoop == 4) win32_test::PostEndOwnLoop(backend);
   }
   bool running_ = false;
   bool failed_ = false;
   bool closing_ = false;
 };
 
-TEST(Win32Backend, HandsTicksToTheProgramInsideWindowsOwnMoveLoopOneAtATime) {
-  // Open for many intervals of the timer: ticks fall due meanwhile.
-  const win32_test::ErrorBoxCloser errorBoxes(200);
-  auto backend = std::make_unique<Win32Backend>();
-  backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
-  Application().Initialize(std::move(backend));
-  std::unique_ptr<MovedForm> form;
-  Application().CreateForm(form);
-  form->errorBoxes = &errorBoxes;  // before the first tick is handled
-  Application().Run();
-  EXPECT_GE(form->ticksInMoveLoop, 4) << "the ticks waited for the move to end";
-  EXPECT_EQ(form->reentered, 0);
-  EXPECT_EQ(form->ticksWhileErrorBoxOpen, 0);
-  EXPECT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
-  form.reset();
-  UseMemoryBackend();
+TEST(Win32Backend, HandsTicksToTheProgramInsideWindowsOwnLoopsOneAtATime) {
+  for (const win32_test::OwnLoop loop : {win32_test::OwnLoop::Move, win32_test::OwnLoop::WindowMenu}) {
+    SCOPED_TRACE(loop == win32_test::OwnLoop::Move ? "moving the window" : "the window menu");
+    // Open for many intervals of the timer: ticks fall due meanwhile.
+    const win32_test::ErrorBoxCloser errorBoxes(200);
+    auto backend = std::make_unique<Win32Backend>();
+    backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
+    Application().Initialize(std::move(backend));
+    std::unique_ptr<MovedForm> form;
+    Application().CreateForm(form);
+    form->loop = loop;
+    // The error box's window would close the window menu, as on Windows.
+    form->failInLoop = loop == win32_test::OwnLoop::Move;
+    form->errorBoxes = &errorBoxes;  // before the first tick is handled
+    Application().Run();
+    EXPECT_GE(form->ticksInOwnLoop, 4) << "the ticks waited for the loop to end";
+    EXPECT_EQ(form->reentered, 0);
+    EXPECT_EQ(form->ticksWhileErrorBoxOpen, 0);
+    EXPECT_EQ(errorBoxes.ClosedErrorBoxes().size(), form->failInLoop ? 1u : 0u);
+    form.reset();
+    UseMemoryBackend();
+  }
 }
 
 }  // namespace
