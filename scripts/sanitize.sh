@@ -9,8 +9,8 @@
 # go unread) and the end-to-end tests of the real binary on a virtual
 # display, for the same reason. In their place the sanitized build adds
 # sanitized.program, which runs the program on a private X server, closes it
-# and fails on any report. Everything else runs, the SDL tests on the dummy
-# driver included.
+# and fails on any report. Everything else runs, the X11 backend's tests on
+# their private Xvfb displays included.
 #
 # scripts/lsan.supp holds the suppressions for leaks inside system libraries;
 # it suppresses nothing of ours.

@@ -80,7 +80,6 @@ class e2eDesktop : public testing::Test {
   void StartProgram() {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display_->Name();
-    env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;

@@ -123,9 +123,7 @@ class e2eKibraOnXvfb : public testing::Test {
   static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display;
-    env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
-    env.erase("SDL_VIDEO_X11_WINDOW_VISUALID");
     return env;
   }
 
@@ -447,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, e2eKibraOnScreenDepth,
 
 // The one line kibra prints when it cannot start, and its status.
 std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {
-  for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
+  env.erase("WAYLAND_DISPLAY");
   std::optional<ChildProcess> program =
       ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("nodisplay"));
   if (!program) {
