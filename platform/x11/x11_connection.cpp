@@ -98,7 +98,6 @@ X11Connection::X11Connection()
         xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
     sharesMemory_ = version && (version->major_version > 1 ||
                                 (version->major_version == 1 && version->minor_version >= 2));
-    shmCompletion_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
   }
   EndIfLost();
 }
@@ -141,15 +140,6 @@ X11Event X11Connection::NextQueued() {
 X11Event X11Connection::NextFromSocket() {
   X11Event event(xcb_poll_for_event(connection_));
   if (!event) EndIfLost();
-  return event;
-}
-
-X11Event X11Connection::WaitForEvent() {
-  X11Event event(xcb_wait_for_event(connection_));
-  if (!event) {
-    EndIfLost();
-    EndOnX11Failure(LostConnection);
-  }
   return event;
 }
 

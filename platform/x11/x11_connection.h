@@ -6,8 +6,9 @@
 // to xcb, which reads every event; the backend, its windows and the
 // storage it lends share it. Internal to the X11 backend.
 //
-// Events read while waiting for something else (an answer, a put's
-// completion) are kept here in order, and handed out before any newer one.
+// Events read while waiting for something else (the error box, which
+// leaves the loop's events alone) are kept here in order, and handed out
+// before any newer one.
 // Any error of the server that reaches the program and is not survived by
 // its caller ends it (platform/x11/x11_failure.h), as does a lost
 // connection.
@@ -64,8 +65,6 @@ class X11Connection {
   // false from the moment the server has refused it once.
   bool SharesMemory() const { return sharesMemory_; }
   void StopSharingMemory() { sharesMemory_ = false; }
-  // The response type of MIT-SHM's completion event.
-  std::uint8_t ShmCompletionType() const { return shmCompletion_; }
 
   // The sequence number of the latest request the server is known to have
   // carried out: from its answers and events.
@@ -81,8 +80,6 @@ class X11Connection {
   X11Event NextQueued();
   // Reads what the socket holds and returns the first event, if any.
   X11Event NextFromSocket();
-  // Waits for the next event; ends the program when the connection is lost.
-  X11Event WaitForEvent();
 
   // Errors of the requests from `first` to `last` (sequence numbers) are
   // survived: those of a box's windows that another client may have
@@ -114,7 +111,6 @@ class X11Connection {
   bool takesThePicture_ = false;
   std::size_t maximumRequestBytes_ = 0;
   bool sharesMemory_ = false;
-  std::uint8_t shmCompletion_ = 0;
   std::uint32_t carriedOut_ = 0;
   std::deque<X11Event> kept_;
   struct Span {

@@ -56,11 +56,12 @@ void X11SharedImage::Put(const X11PutTarget& target, std::int32_t imageWidth,
                          std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y) {
   const auto u16 = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };
   const auto s16 = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
-  // The completion event (send_event 1) tells when the server is done.
+  // No completion event: it would wake the loop once more a tick, while
+  // the next tick's pointer answers show the server past the put anyway.
   const xcb_void_cookie_t put = xcb_shm_put_image(
       connection_->Get(), target.Window, target.Context, u16(imageWidth), u16(imageHeight),
       u16(sourceX), u16(sourceY), u16(width), u16(height), s16(x), s16(y), target.Depth,
-      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment_, 0);
+      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   pendingPut_ = put.sequence;
   connection_->Flush();
 }
@@ -69,14 +70,14 @@ void X11SharedImage::AwaitWritable() {
   if (!pendingPut_) return;
   X11Connection& connection = *connection_;
   if (!connection.CarriedOut(*pendingPut_)) {
-    connection.Flush();
-    // Every event tells the latest request carried out; each is kept, in
-    // order, for the loop. An error of the put itself also ends the wait.
-    while (!connection.CarriedOut(*pendingPut_)) {
-      X11Event event = connection.WaitForEvent();
-      connection.NoteCarriedOut(event->full_sequence);
-      connection.Keep(std::move(event));
-    }
+    // No answer since the put (a repaint between ticks): one round trip.
+    // The server carries out requests in order, so its answer to a later
+    // one shows it done with the put; events read meanwhile stay queued.
+    xcb_connection_t* c = connection.Get();
+    const xcb_get_input_focus_cookie_t later = xcb_get_input_focus(c);
+    const X11Reply<xcb_get_input_focus_reply_t> answer(xcb_get_input_focus_reply(c, later, nullptr));
+    if (!answer) connection.EndIfLost();
+    connection.NoteCarriedOut(later.sequence);
   }
   pendingPut_.reset();
 }

@@ -7,8 +7,10 @@
 // with the last descriptor and mapping.
 //
 // The server reads the pixels while it carries out a put, so they are
-// written again only once it is known to be past it: its completion event
-// or any later answer shows that. Internal to the X11 backend.
+// written again only once it is known to be past it: an answer to any later
+// request shows that (the server carries out one client's requests in
+// order), and where none has come, one round trip. Internal to the X11
+// backend.
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -49,7 +51,7 @@ class X11SharedImage {
            std::int32_t sourceX, std::int32_t sourceY, std::int32_t width, std::int32_t height,
            std::int32_t x, std::int32_t y);
   // Returns once the server is past the last put: at once when it is known
-  // to be, else after waiting for its completion.
+  // to be (a flag check), else after one round trip.
   void AwaitWritable();
 
  private:
