@@ -33,8 +33,8 @@ ticks_shown() {
 }
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j4 --target kibra kibra_bare_client >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j6 --target kibra kibra_bare_client >/dev/null
 programs=(build/bench/app/kibra build/bench/bench/kibra_bare_client)
 names=(kibra bare)
 

@@ -23,8 +23,8 @@ cleanup() {
 trap cleanup EXIT
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j4 --target kibra kibra_bare_client kibra_first_picture >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j4 --target kibra kibra_bare_client kibra_first_picture >/dev/null
 watch=build/bench/bench/kibra_first_picture
 
 echo "== exec to the first picture shown, ${runs} runs each, each on its own Xvfb"

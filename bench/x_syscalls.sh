@@ -26,8 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j4 --target kibra kibra_bare_client >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j6 --target kibra kibra_bare_client >/dev/null
 
 count() {
   local name=$1 program=$2 trace="$work/$1.trace"

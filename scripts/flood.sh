@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KIBRA_JOBS:-$(nproc)}
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j"$jobs" --target tick_flood_tests >/dev/null
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$jobs" --target tick_flood_tests >/dev/null
 KIBRA_FLOOD_SECONDS=${1:-120} KIBRA_BOX_SECONDS=${2:-180} \
   build/test/tests/reliability/tick_flood_tests

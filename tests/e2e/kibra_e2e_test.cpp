@@ -1,5 +1,5 @@
 // The real kibra binary on a private Xvfb display, driven as a user would:
-// its window, its title, its frames against the program's own model, the
+// its window, its title, its frames against the model of the program, the
 // space key and closing the window. Each test starts its own server and
 // program and ends both, whatever happens.
 

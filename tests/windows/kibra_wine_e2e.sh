@@ -7,7 +7,7 @@
 #     UTF-8 and its generation counts up;
 #   - a screenshot shows a soup of cyan shades, and only colours (0, v, v);
 #   - the seed, recovered from the titles' random pieces, is the UTC time of
-#     day at start-up, and the program's own model replayed from it gives
+#     day at start-up, and the model of the program replayed from it gives
 #     every live count of the titles and, pixel for pixel, a frame shown;
 #   - the pointer paints: two clicks and the resting pointer make an L of
 #     three cells in a clear patch, which becomes a still block exactly
