@@ -35,7 +35,7 @@ count() {
   local server=$xvfb
   pids+=("$server")
   DISPLAY=$display xdotool mousemove 0 0
-  DISPLAY=$display SDL_VIDEODRIVER=x11 strace -f -qq -ttt -o "$trace" \
+  DISPLAY=$display strace -f -qq -ttt -o "$trace" \
     -e trace=poll,ppoll,select,pselect6,read,recvmsg,recvfrom,write,writev,sendmsg \
     "$program" >/dev/null 2>&1 &
   local tracer=$!
