@@ -10,5 +10,5 @@ scripts/deps-windows.sh
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release -j"${KIBRA_JOBS:-$(nproc)}"
 exe=build/windows-release/app/kibra.exe
-scripts/check-windows-imports.sh "$exe"
+tests/windows/check-windows-imports.sh "$exe"
 echo "kibra.exe: $exe"
