@@ -50,6 +50,7 @@ const platform::WindowDescription& Form1Description() {
                .Style = 0},
       .PixelsPerInch = 96,
       .TextHeight = 12,
+      .RequestedScale = std::nullopt,  // the user's, which Form fills in
   };
   return description;
 }
@@ -106,7 +107,10 @@ void TForm1::FormKeyPress(char& Key) {
 
 void TForm1::FormPaint() {
   // Blends over whatever the frame still holds, with the counts of the last
-  // counting pass; it neither clears nor steps.
+  // counting pass; it neither clears nor steps. The blends write through the
+  // bitmap's plain address, so they wait here until the last frame shown
+  // has been read.
+  BackBuffer->AwaitWritable();
   for (int col = 0; col <= MaxCol; ++col) {
     for (int row = 0; row <= MaxRow; ++row) {
       if (IsLive(Cells[col][row])) DrawCell(col, row, Cells[col][row].Neighbours);

@@ -21,8 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes and winpthreads go into each program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The C and C++ runtimes and winpthreads go into each program. No time
+# stamp goes into the file, so two builds of one commit are the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # 64-bit Windows keeps the stack only 16-byte aligned, which GCC does not
 # honour for spilled 32-byte AVX2 registers; unaligned moves are as fast on
 # every processor that has AVX2.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests the web version: the suites that need no window, cross-built to
-# WebAssembly and run under node, and the page's end-to-end test in
-# headless Chromium, whose frames a desktop build of web_frame_check holds
-# against the model. Installs what it needs; skips, saying why, when it
-# cannot. KIBRA_JOBS caps the parallel jobs.
+# WebAssembly and run under node, and the page's tests in headless
+# Chromium: the end-to-end test, whose frames a desktop build of
+# web_frame_check holds against the model, and the page's states (loading,
+# failing, a strict policy, offline). Installs what it needs; skips,
+# saying why, when it cannot. KIBRA_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KIBRA_JOBS:-$(nproc)}

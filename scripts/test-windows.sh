@@ -38,7 +38,9 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
 tests/windows/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
-# No display for the unit tests; the end-to-end test brings its own. It
-# restarts the wineserver, so it comes after them rather than among them.
+# No display for the unit tests; the tests that show kibra.exe bring their
+# own. Those restart the wineserver, and the package test builds two
+# release trees, so these (label "alone") come after the others, one at a
+# time.
 env -u DISPLAY ctest --preset windows-unit -j"$jobs"
-env -u DISPLAY ctest --preset windows-e2e
+env -u DISPLAY ctest --preset windows-alone

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -28,12 +27,10 @@ std::size_t CheckedByteCount(std::int32_t width, std::int32_t height, PixelForma
          static_cast<std::size_t>(BytesPerPixel(format));
 }
 
-std::vector<std::uint8_t> AllocatePixels(std::size_t bytes) {
-  try {
-    return std::vector<std::uint8_t>(bytes, 0);
-  } catch (const std::bad_alloc&) {
-    throw PlatformError(ErrorNotEnoughMemory, "Not enough memory for the bitmap");
-  }
+// Zeroed memory for a width x height image of `format`, within the limits.
+PixelMemory AllocatePixels(std::int32_t width, std::int32_t height, PixelFormat format) {
+  CheckedByteCount(width, height, format);
+  return PixelMemory::ForImage(width, height, format);
 }
 
 // The colour of one pixel as a plain colour value.
@@ -62,7 +59,7 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
 void TBitmap::LoadFromStream(std::istream& stream) {
   DecodedImage image =
       ReadBmp(stream, DeliversIn32Bits() ? BmpPixels::Widened32 : BmpPixels::AsStored);
-  Adopt(image.Width, image.Height, image.Format, std::move(image.Pixels),
+  Adopt(image.Width, image.Height, image.Format, PixelMemory::FromBytes(std::move(image.Pixels)),
         image.Indexed ? image.Palette : DefaultPalette());
 }
 
@@ -72,13 +69,13 @@ void TBitmap::SetHeight(std::int32_t height) { Resize(width_, std::max(height, 0
 
 void TBitmap::Resize(std::int32_t width, std::int32_t height) {
   if (width == width_ && height == height_) return;
-  std::vector<std::uint8_t> resized = AllocatePixels(CheckedByteCount(width, height, format_));
+  PixelMemory resized = AllocatePixels(width, height, format_);
   const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(format_));
   const std::size_t keptRowBytes = static_cast<std::size_t>(std::min(width, width_)) * bpp;
   const std::int32_t keptRows = keptRowBytes == 0 ? 0 : std::min(height, height_);
   for (std::int32_t row = 0; row < keptRows; ++row) {
-    std::memcpy(resized.data() + static_cast<std::size_t>(row) * width * bpp,
-                pixels_.data() + static_cast<std::size_t>(row) * width_ * bpp, keptRowBytes);
+    std::memcpy(resized.Data() + static_cast<std::size_t>(row) * width * bpp,
+                pixels_.Data() + static_cast<std::size_t>(row) * width_ * bpp, keptRowBytes);
   }
   pixels_ = std::move(resized);
   width_ = width;
@@ -92,19 +89,21 @@ void TBitmap::SetPixelFormat(PixelFormat format) {
   if (format == PixelFormat::pf8bit) palette_ = DefaultPalette();
 }
 
-std::vector<std::uint8_t> TBitmap::ConvertedPixels(PixelFormat format) const {
-  std::vector<std::uint8_t> converted = AllocatePixels(CheckedByteCount(width_, height_, format));
+PixelMemory TBitmap::ConvertedPixels(PixelFormat format) const {
+  PixelMemory converted = AllocatePixels(width_, height_, format);
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (count == 0) return converted;
   if (format == format_) {
-    std::copy(pixels_.begin(), pixels_.end(), converted.begin());
+    std::memcpy(converted.Data(), pixels_.Data(),
+                count * static_cast<std::size_t>(BytesPerPixel(format)));
     return converted;
   }
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   const std::size_t fromBpp = static_cast<std::size_t>(BytesPerPixel(format_));
   const std::size_t toBpp = static_cast<std::size_t>(BytesPerPixel(format));
   for (std::size_t i = 0; i < count; ++i) {
-    const Colour rgb = PixelRgb(pixels_.data() + i * fromBpp, format_, palette_);
+    const Colour rgb = PixelRgb(pixels_.Data() + i * fromBpp, format_, palette_);
     const std::uint8_t red = RedOf(rgb), green = GreenOf(rgb), blue = BlueOf(rgb);
-    std::uint8_t* to = converted.data() + i * toBpp;
+    std::uint8_t* to = converted.Data() + i * toBpp;
     if (format == PixelFormat::pf8bit) {
       to[0] = DefaultPaletteIndex(red, green, blue);
     } else {
@@ -117,7 +116,9 @@ std::vector<std::uint8_t> TBitmap::ConvertedPixels(PixelFormat format) const {
 }
 
 std::uint8_t* TBitmap::ScanLine(std::int32_t row) {
-  return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(row));
+  std::uint8_t* line = const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(row));
+  AwaitWritable();
+  return line;
 }
 
 const std::uint8_t* TBitmap::ScanLine(std::int32_t row) const {
@@ -126,29 +127,29 @@ const std::uint8_t* TBitmap::ScanLine(std::int32_t row) const {
                                                            " out of range (height " +
                                                            std::to_string(height_) + ")");
   }
-  return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(Stride());
+  return pixels_.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(Stride());
 }
 
 BitmapHandle TBitmap::Handle() const {
   BitmapHandle handle;
-  handle.Pixels = pixels_.data();
+  handle.Pixels = pixels_.Data();
   handle.Width = width_;
   handle.Height = height_;
   handle.Stride = Stride();
   handle.Format = format_;
   handle.Palette = format_ == PixelFormat::pf8bit ? &palette_ : nullptr;
+  handle.Storage = pixels_.Lent();
   return handle;
 }
 
 void TBitmap::TakeOver(TBitmap& other) noexcept {
   Adopt(other.width_, other.height_, other.format_, std::move(other.pixels_), other.palette_);
-  other.pixels_.clear();
   other.width_ = 0;
   other.height_ = 0;
 }
 
 void TBitmap::Adopt(std::int32_t width, std::int32_t height, PixelFormat format,
-                    std::vector<std::uint8_t>&& pixels, const PaletteEntries& palette) {
+                    PixelMemory&& pixels, const PaletteEntries& palette) {
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;

@@ -15,12 +15,25 @@
 // memory is ever requested. The pixel limit keeps the largest image at
 // 64 MiB in 32 bits, the format every surface ends up in, so a small file
 // that claims a large image cannot make a load ask for more.
+//
+// Storage: a 32-bit image that the bitmap makes itself (a new size, a
+// conversion, a copy) lives in storage lent by the application's backend
+// where it lends one, so that the window system reads the pixels where they
+// are drawn; otherwise, and for a loaded image, on the heap. The handle
+// names the lent storage, so that a copy to a window can show it as it is.
+//
+// Writing: while the window system may still be reading the last frame
+// shown from lent storage, the pixels must not be written. FillRect and
+// the writable ScanLine wait for that themselves; a write through
+// PixelData() (and so TABitmap's BlendRect, which is called for every cell
+// and must stay cheap) does not: code that writes that way calls
+// AwaitWritable() once before the first write of a frame.
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
+#include "platform/bitmap/pixel_memory.h"
 #include "platform/core/colour.h"
 #include "platform/core/geometry.h"
 #include "platform/core/pixels.h"
@@ -82,16 +95,20 @@ class TBitmap {
   void SetPixelFormat(PixelFormat format);
 
   // The address of pixel row `row` (0 at the top). Raises PlatformError for
-  // a row outside 0 to Height() - 1.
+  // a row outside 0 to Height() - 1. The writable one first waits until the
+  // pixels may be written.
   std::uint8_t* ScanLine(std::int32_t row);
   const std::uint8_t* ScanLine(std::int32_t row) const;
 
   // The address of row 0 without any check, for loops that have clipped
   // their rows already (nullptr while the bitmap holds no pixels), and the
   // bytes from one row to the next.
-  std::uint8_t* PixelData() { return pixels_.data(); }
-  const std::uint8_t* PixelData() const { return pixels_.data(); }
+  std::uint8_t* PixelData() { return pixels_.Data(); }
+  const std::uint8_t* PixelData() const { return pixels_.Data(); }
   std::int32_t Stride() const { return width_ * BytesPerPixel(format_); }
+  // Returns once the pixels may be written: at once unless they live in
+  // lent storage that the window system may still be reading.
+  void AwaitWritable() { pixels_.AwaitWritable(); }
 
   TCanvas& Canvas() { return canvas_; }
   BitmapHandle Handle() const;
@@ -111,16 +128,16 @@ class TBitmap {
 
  private:
   void Resize(std::int32_t width, std::int32_t height);
-  // This bitmap's pixels in `format`, in a buffer of their own.
-  std::vector<std::uint8_t> ConvertedPixels(PixelFormat format) const;
+  // This bitmap's pixels in `format`, in memory of their own.
+  PixelMemory ConvertedPixels(PixelFormat format) const;
   // Takes over a complete image; cannot fail.
-  void Adopt(std::int32_t width, std::int32_t height, PixelFormat format,
-             std::vector<std::uint8_t>&& pixels, const PaletteEntries& palette);
+  void Adopt(std::int32_t width, std::int32_t height, PixelFormat format, PixelMemory&& pixels,
+             const PaletteEntries& palette);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   PixelFormat format_ = PixelFormat::pf24bit;
-  std::vector<std::uint8_t> pixels_;
+  PixelMemory pixels_;
   PaletteEntries palette_{};
   TCanvas canvas_{*this};
 

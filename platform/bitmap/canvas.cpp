@@ -12,6 +12,7 @@ void TCanvas::FillRect(const Rect& rect) {
   const WideRect clipped = Intersect(WideRect{rect.Left, rect.Top, rect.Right, rect.Bottom},
                                      BoundsOf(bitmap.width_, bitmap.height_));
   if (clipped.Empty()) return;
+  bitmap.AwaitWritable();
   const auto left = static_cast<std::int32_t>(clipped.Left);
   const auto top = static_cast<std::int32_t>(clipped.Top);
   const auto right = static_cast<std::int32_t>(clipped.Right);

@@ -24,6 +24,11 @@ Colour ResolveColour(Colour colour) {
   return rgb & 0x00FFFFFF;
 }
 
+std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height) {
+  ApplicationObject& application = Application();
+  return application.Initialized() ? application.GetBackend().LendPixels(width, height) : nullptr;
+}
+
 void BitBlt(NativeWindow& dest, std::int32_t x, std::int32_t y, std::int32_t width,
             std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
             std::int32_t sourceY, RasterOp op) {

@@ -2,11 +2,13 @@
 // Plain platform calls, each through the application's backend.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/backend.h"
 #include "platform/core/clock.h"
 #include "platform/core/colour.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pixel_storage.h"
 #include "platform/core/pixels.h"
 
 namespace platform {
@@ -28,6 +30,11 @@ Colour GetSysColor(int index);
 // resolved through GetSysColor by its low 8 bits; any other value is used as
 // it is, bits 24-31 cleared. The result always has bits 24-31 clear.
 Colour ResolveColour(Colour colour);
+
+// Storage for the pixels of a 32-bit width x height bitmap, lent by the
+// application's backend (Backend::LendPixels); nullptr where it lends none
+// or the application has no backend.
+std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height);
 
 enum class RasterOp { SRCCOPY };
 

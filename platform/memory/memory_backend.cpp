@@ -1,5 +1,6 @@
 #include "platform/memory/memory_backend.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/application.h"
@@ -14,12 +15,68 @@ Colour CopiedFrame::ColourAt(std::int32_t x, std::int32_t y) const {
   return RGB(Pixels.at(at + 2), Pixels.at(at + 1), Pixels.at(at));
 }
 
+// What the backend knows of a storage it lent; the storage keeps it up to
+// date and may outlive the backend.
+struct MemoryBackend::StorageRecord {
+  LentPixels Seen;
+  Storage* Owner = nullptr;  // nullptr once released
+  // The pixels as they were shown, while they count as being read.
+  std::vector<std::uint8_t> ShownBytes;
+
+  // The read in progress ends: counts it if the pixels changed during it.
+  void EndRead(const std::vector<std::uint8_t>& now) {
+    if (!Seen.BeingRead) return;
+    if (now != ShownBytes) ++Seen.WritesWhileRead;
+    Seen.BeingRead = false;
+    ShownBytes.clear();
+  }
+};
+
+class MemoryBackend::Storage final : public PixelStorage {
+ public:
+  Storage(std::int32_t width, std::int32_t height, std::shared_ptr<StorageRecord> record)
+      : bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0),
+        record_(std::move(record)) {
+    record_->Owner = this;
+    record_->Seen = LentPixels{.Storage = this,
+                               .Data = bytes_.data(),
+                               .Width = width,
+                               .Height = height};
+  }
+  ~Storage() override {
+    record_->EndRead(bytes_);
+    record_->Seen.Released = true;
+    record_->Owner = nullptr;
+  }
+
+  std::uint8_t* Data() override { return bytes_.data(); }
+  void AwaitWritable() override {
+    ++record_->Seen.Awaits;
+    record_->EndRead(bytes_);
+  }
+
+  // A copy to the window: the window system reads these pixels from now on.
+  void StartRead() {
+    record_->EndRead(bytes_);  // a read not awaited ends at the next one
+    ++record_->Seen.Shown;
+    record_->Seen.BeingRead = true;
+    record_->ShownBytes = bytes_;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<StorageRecord> record_;
+};
+
 class MemoryBackend::Window final : public NativeWindow {
  public:
-  Window(MemoryBackend& backend, const WindowDescription& description, Colour background)
+  Window(MemoryBackend& backend, const WindowDescription& description, Scale scale)
       : backend_(&backend),
-        topLeft_{description.Left, description.Top},
-        client_(description.ClientWidth, description.ClientHeight, background) {
+        scale_(scale),
+        client_{std::max(description.ClientWidth, 0), std::max(description.ClientHeight, 0)},
+        screenTopLeft_(ToScreen(LogicalPoint{description.Left, description.Top}, scale)),
+        shown_(ToDeviceLength(client_.Width, scale), ToDeviceLength(client_.Height, scale),
+               description.Color) {
     backend_->windowTitles_.push_back(description.Caption);
   }
 
@@ -30,9 +87,14 @@ class MemoryBackend::Window final : public NativeWindow {
   // Called when the backend goes first, so that the window touches nothing after.
   void Detach() { backend_ = nullptr; }
 
-  Rect OuterRect() override {
-    return Rect{topLeft_.X, topLeft_.Y, topLeft_.X + client_.Width() + FrameLeft + FrameRight,
-                topLeft_.Y + client_.Height() + FrameTop + FrameBottom};
+  Rect OuterRect() override { return ToLogical(ScreenOuterRect(), scale_); }
+
+  ScreenRect ScreenOuterRect() const {
+    const DeviceSize outer = ToDevice(
+        LogicalSize{client_.Width + FrameLeft + FrameRight, client_.Height + FrameTop + FrameBottom},
+        scale_);
+    return ScreenRect{screenTopLeft_.X, screenTopLeft_.Y, screenTopLeft_.X + outer.Width,
+                      screenTopLeft_.Y + outer.Height};
   }
 
   void SetTitle(std::string_view cp932) override {
@@ -42,18 +104,28 @@ class MemoryBackend::Window final : public NativeWindow {
   void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override {
-    client_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
-    if (backend_ != nullptr) {
-      backend_->frames_.push_back(CopiedFrame{client_.Width(), client_.Height(), client_.Bytes()});
+    if (scale_.Factor == 1) {
+      shown_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
+    } else {
+      EnlargeIntoBgrx(BgrxView{shown_.Data(), shown_.Width(), shown_.Height()}, scale_, x, y,
+                      width, height, source, sourceX, sourceY);
     }
+    if (backend_ == nullptr) return;
+    Storage* lent = backend_->LentStorage(source.Storage);
+    if (lent != nullptr) lent->StartRead();
+    backend_->frames_.push_back(
+        CopiedFrame{shown_.Width(), shown_.Height(), shown_.Bytes(), lent});
   }
 
-  void MoveTo(Point outerTopLeft) { topLeft_ = outerTopLeft; }
+  void MoveTo(ScreenPoint outerTopLeft) { screenTopLeft_ = outerTopLeft; }
+  Scale GetScale() const { return scale_; }
 
  private:
   MemoryBackend* backend_;
-  Point topLeft_;
-  BgrxImage client_;
+  Scale scale_;
+  LogicalSize client_;
+  ScreenPoint screenTopLeft_;
+  BgrxImage shown_;  // the client area in device pixels
 };
 
 MemoryBackend::MemoryBackend() = default;
@@ -64,9 +136,11 @@ MemoryBackend::~MemoryBackend() {
 
 void MemoryBackend::PostPaint() { queue_.push_back(Event{.What = Event::Kind::Paint}); }
 
-void MemoryBackend::PostMouseDown(Point client, MouseButton button, ShiftState shift) {
-  queue_.push_back(
-      Event{.What = Event::Kind::MouseDown, .Button = button, .Shift = shift, .Position = client});
+void MemoryBackend::PostMouseDown(DevicePoint client, MouseButton button, ShiftState shift) {
+  queue_.push_back(Event{.What = Event::Kind::MouseDown,
+                         .Button = button,
+                         .Shift = shift,
+                         .Position = ToLogical(client, CurrentScale())});
 }
 
 void MemoryBackend::PostChar(char character) {
@@ -101,7 +175,7 @@ void MemoryBackend::FailCursorReads(int code, std::string text, int count) {
 
 void MemoryBackend::ClearCursorFailure() { cursorFailure_.reset(); }
 
-void MemoryBackend::MoveMainWindow(Point outerTopLeft) {
+void MemoryBackend::MoveMainWindow(ScreenPoint outerTopLeft) {
   if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window to move");
   window_->MoveTo(outerTopLeft);
 }
@@ -111,11 +185,26 @@ Rect MemoryBackend::MainWindowRect() const {
   return window_->OuterRect();
 }
 
+ScreenRect MemoryBackend::MainWindowScreenRect() const {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return window_->ScreenOuterRect();
+}
+
+Scale MemoryBackend::MainWindowScale() const {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return window_->GetScale();
+}
+
+Scale MemoryBackend::CurrentScale() const {
+  return window_ != nullptr ? window_->GetScale() : systemScale_;
+}
+
 void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTitle_ = title; }
 
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
-  auto window = std::make_unique<Window>(*this, description, description.Color);
+  auto window = std::make_unique<Window>(*this, description,
+                                         ChooseScale(description.RequestedScale, systemScale_));
   window_ = window.get();
   return window;
 }
@@ -157,12 +246,12 @@ Point MemoryBackend::CursorPos() {
     }
     throw error;
   }
+  ScreenPoint screen = cursor_;
   if (!queuedCursor_.empty()) {
-    const Point position = queuedCursor_.front();
+    screen = queuedCursor_.front();
     queuedCursor_.pop_front();
-    return position;
   }
-  return cursor_;
+  return ToLogical(screen, CurrentScale());
 }
 
 Colour MemoryBackend::SysColor(int index) {
@@ -174,10 +263,32 @@ void MemoryBackend::ShowErrorBox(std::string_view title, std::string_view text) 
   errorBoxes_.push_back(ErrorBoxRecord{std::string(title), std::string(text)});
 }
 
-MemoryBackend& UseMemoryBackend() {
+std::unique_ptr<PixelStorage> MemoryBackend::LendPixels(std::int32_t width, std::int32_t height) {
+  if (!lendsPixels_) return nullptr;
+  auto record = std::make_shared<StorageRecord>();
+  auto storage = std::make_unique<Storage>(width, height, record);
+  lent_.push_back(std::move(record));
+  return storage;
+}
+
+MemoryBackend::Storage* MemoryBackend::LentStorage(const PixelStorage* storage) const {
+  if (storage == nullptr) return nullptr;
+  for (const std::shared_ptr<StorageRecord>& record : lent_) {
+    if (record->Owner != nullptr && record->Owner == storage) return record->Owner;
+  }
+  return nullptr;
+}
+
+std::vector<LentPixels> MemoryBackend::Lent() const {
+  std::vector<LentPixels> seen;
+  for (const std::shared_ptr<StorageRecord>& record : lent_) seen.push_back(record->Seen);
+  return seen;
+}
+
+MemoryBackend& UseMemoryBackend(ScaleRequest requestedScale) {
   auto backend = std::make_unique<MemoryBackend>();
   MemoryBackend& memory = *backend;
-  Application().Initialize(std::move(backend));
+  Application().Initialize(std::move(backend), requestedScale);
   return memory;
 }
 

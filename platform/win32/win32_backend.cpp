@@ -2,6 +2,8 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <utility>
+
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_state.h"
@@ -42,9 +44,13 @@ void Win32Backend::StopTimer(int id) {
   state_->events.DropTicksOf(id);
 }
 
+void Win32Backend::SetHandlerInOwnLoops(std::function<void()> handler) {
+  state_->handleInOwnLoops = std::move(handler);
+}
+
 Event Win32Backend::WaitEvent() {
   while (true) {
-    if (std::optional<Event> event = state_->events.Take()) return *event;
+    if (std::optional<Event> event = state_->TakeQueued()) return *event;
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == -1) throw LastErrorOf("GetMessageW");
@@ -56,7 +62,9 @@ Event Win32Backend::WaitEvent() {
 
 std::optional<Event> Win32Backend::PollEvent() {
   while (true) {
-    if (std::optional<Event> event = state_->events.Take()) return event;
+    if (std::optional<Event> event = state_->TakeQueued()) return event;
+    // Inside a loop of Windows' own, that loop takes the messages.
+    if (state_->ownLoops > 0) return std::nullopt;
     MSG message;
     if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return std::nullopt;
     if (message.message == WM_QUIT) return Event{.What = Event::Kind::Close};

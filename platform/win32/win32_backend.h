@@ -28,16 +28,22 @@
 //   (WM_CHAR, turned into code-page-932 bytes; one '?' for a character that
 //   code page lacks) and the close box become events; the window procedure
 //   queues them, and WaitEvent and PollEvent hand them out after
-//   GetMessage or PeekMessage and DispatchMessage. A modal loop (an error
-//   box, or Windows' own while the user drags the window) still repaints
-//   the window from its picture, but the program's handlers run only after
-//   it ends.
+//   GetMessage or PeekMessage and DispatchMessage.
+// - Windows runs loops of its own inside DispatchMessage while the user
+//   moves the window or opens its window menu, and the program's loop waits
+//   until they end. Meanwhile every event queued goes at once to the
+//   handler given to SetHandlerInOwnLoops (the application object's
+//   ProcessMessages), one at a time, never while it runs already; inside
+//   such a loop PollEvent hands out only what is queued and leaves the
+//   messages to Windows. An error box's loop is not one of them: while it
+//   is open, ticks and repaints wait in the queue, one of each at most.
 // - The pointer is GetCursorPos; its failure is PlatformError with the code
 //   of GetLastError and Windows' text for it. Error boxes are MessageBoxW
 //   with a stop icon and an OK button, owned by the main window.
 //
 // Everything runs on the thread that made the backend.
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/backend.h"
@@ -54,6 +60,10 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
+
+  // Runs inside Windows' own loops on the main window whenever an event has
+  // been queued; it should take the events through PollEvent.
+  void SetHandlerInOwnLoops(std::function<void()> handler);
 
   void SetApplicationTitle(std::string_view title) override;
   // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window

@@ -1,6 +1,5 @@
 #include "platform/win32/win32_window.h"
 
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -113,7 +112,7 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   }
   const std::wstring title = Cp932ToWide(description.Caption);
   SetLastError(0);
-  HWND made = CreateWindowExW(frame.extendedStyle, state_->formClass.Name(), title.c_str(),
+  HWND made = CreateWindowExW(frame.extendedStyle, FormClassName, title.c_str(),
                               frame.style, description.Left, description.Top,
                               outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                               state_->instance, this);
@@ -133,13 +132,16 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
 
 Win32Window::~Win32Window() {
   destroying_ = true;
-  if (state_->mainWindow == this) state_->mainWindow = nullptr;
+  if (state_->mainWindow == this) {
+    state_->mainWindow = nullptr;
+    state_->ownLoops = 0;
+  }
   window_.reset();
 }
 
 LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (const std::optional<MouseButton> button = ButtonOf(message)) {
-    state_->events.Push(Event{.What = Event::Kind::MouseDown,
+    state_->Queue(Event{.What = Event::Kind::MouseDown,
                               .Button = *button,
                               .Shift = ShiftOf(GET_KEYSTATE_WPARAM(wParam)),
                               .Position = Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
@@ -155,12 +157,20 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CHAR:
       QueueCharacter(static_cast<wchar_t>(wParam));
       return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      ++state_->ownLoops;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      if (state_->ownLoops > 0) --state_->ownLoops;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_CLOSE:
       // The program closes the window by ending; the close box only asks.
-      state_->events.Push(Event{.What = Event::Kind::Close});
+      state_->Queue(Event{.What = Event::Kind::Close});
       return 0;
     case WM_DESTROY:
-      if (!destroying_) state_->events.Push(Event{.What = Event::Kind::Close});
+      if (!destroying_) state_->Queue(Event{.What = Event::Kind::Close});
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -176,7 +186,7 @@ void Win32Window::Paint(HWND window) {
            pictureDc_.get(), dirty.left, dirty.top, SRCCOPY);
   }
   EndPaint(window, &paint);
-  state_->events.Push(Event{.What = Event::Kind::Paint});
+  state_->Queue(Event{.What = Event::Kind::Paint});
 }
 
 void Win32Window::QueueCharacter(wchar_t unit) {
@@ -189,7 +199,7 @@ void Win32Window::QueueCharacter(wchar_t unit) {
   const bool pairEnds = IsLowSurrogate(unit) && highSurrogate_ != 0;
   highSurrogate_ = 0;
   const std::string narrow = pairEnds ? std::string("?") : WideToCp932(std::wstring_view(&unit, 1));
-  for (const char c : narrow) state_->events.Push(Event{.What = Event::Kind::Char, .Character = c});
+  for (const char c : narrow) state_->Queue(Event{.What = Event::Kind::Char, .Character = c});
 }
 
 Rect Win32Window::OuterRect() {

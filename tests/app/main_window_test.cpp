@@ -22,7 +22,7 @@ namespace {
 using namespace form1_test;
 using platform::Application;
 using platform::MemoryBackend;
-using platform::Point;
+using platform::ScreenPoint;
 
 constexpr std::uint32_t SeedAt032545678 = 12345678u;  // 03:25:45.678 UTC
 
@@ -142,8 +142,8 @@ TEST_F(MainWindow, PointerReadsColumnFromTheFirstReadingAndRowFromTheSecond) {
 TEST_F(MainWindow, PointerFollowsTheWindowAndStaysInsideTheBounds) {
   struct Case {
     const char* what;
-    Point window;
-    Point pointer;
+    ScreenPoint window;
+    ScreenPoint pointer;
     bool paints;
     int col, row;
   };
@@ -239,6 +239,36 @@ TEST_F(MainWindow, RepaintBlendsAgainOverTheLastFrame) {
   // The next tick clears and draws the block once again.
   Tick();
   EXPECT_EQ(blueAt(40, 40), (255u * alpha) >> 8);
+}
+
+// The frame is drawn in the storage the backend lent and shown from there;
+// neither a tick nor a repaint writes it while the last frame shown is still
+// being read.
+TEST_F(MainWindow, TheFrameIsDrawnWhereItIsShownAndNotWrittenWhileRead) {
+  const std::vector<platform::LentPixels> lent = backend->Lent();
+  ASSERT_FALSE(lent.empty());
+  const platform::LentPixels storage = lent.back();
+  EXPECT_FALSE(storage.Released);
+  EXPECT_EQ(storage.Width, BackBufferWidth);
+  EXPECT_EQ(storage.Height, BackBufferHeight);
+  EXPECT_EQ(BackBuffer->PixelData(), storage.Data);
+  EXPECT_EQ(BackBuffer->Handle().Storage, storage.Storage);
+
+  for (int round = 0; round < 3; ++round) {
+    Tick();
+    Paint();  // blends visibly over a frame of live cells with their counts
+    Post(' ');
+    Tick();  // held back: draws nothing
+    Paint();
+  }
+  EXPECT_EQ(backend->Lent().size(), lent.size()) << "one storage for the whole run";
+  for (const platform::CopiedFrame& frame : backend->Frames()) {
+    EXPECT_EQ(frame.FromLent, storage.Storage);
+  }
+  const platform::LentPixels after = backend->Lent().back();
+  EXPECT_EQ(after.Shown, static_cast<int>(backend->Frames().size()));
+  EXPECT_GE(after.Awaits, 9);  // before each of the 9 frames that drew
+  EXPECT_EQ(after.WritesWhileRead, 0);
 }
 
 TEST_F(MainWindow, GenerationWrapsLikeA32BitRegister) {

@@ -32,8 +32,8 @@ inline constexpr std::int32_t BackBufferWidth = 546;
 inline constexpr std::int32_t BackBufferHeight = 430;
 
 // The screen position that maps to cell (col, row) for the window at its
-// start position.
-inline platform::Point ScreenPointOfCell(int col, int row) {
+// start position, at scale 1.
+inline platform::ScreenPoint ScreenPointOfCell(int col, int row) {
   return {WindowLeft + 4 + 2 * col, WindowTop + 24 + 2 * row};
 }
 
@@ -46,7 +46,8 @@ class Form1OverMemory : public ::testing::Test {
     SkipTick = false;
     ClearGrids();
     RandomState = 0;
-    backend = &platform::UseMemoryBackend();
+    backend = &platform::UseMemoryBackend(requestedScale);
+    backend->SetSystemScale(systemScale);
     backend->SetTime({3, 25, 45, 678});
     backend->SetCursorPos({0, 0});  // maps to a negative column: paints nothing
     platform::Application().SetTitle("[Kibra]");
@@ -82,6 +83,10 @@ class Form1OverMemory : public ::testing::Test {
   }
 
   platform::MemoryBackend* backend = nullptr;
+  // What the window's scale is chosen from; a fixture may set them before
+  // SetUp.
+  platform::Scale systemScale{1};
+  platform::ScaleRequest requestedScale;
 };
 
 // The model run beside the program from the same grids and generator.

@@ -143,13 +143,15 @@ TEST(Win32Backend, ButtonPressesOfEveryButtonCharactersAndTheCloseBoxBecomeEvent
       {"a letter code page 932 lacks", L"\u00E9", "?"},
       {"a character beyond the basic plane, in two halves", L"\xD83D\xDE00", "?"},
   };
-  for (const Typed& t : typed) {
-    SCOPED_TRACE(t.what);
-    for (const wchar_t unit : t.units) win32_test::PostCharacter(backend, unit);
-    for (const char expected : t.narrow) {
-      const Event event = backend.WaitEvent();
-      EXPECT_EQ(event.What, Event::Kind::Char);
-      EXPECT_EQ(event.Character, expected);
+  for (const bool repeated : {false, true}) {
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(std::string(t.what) + (repeated ? ", the key held down" : ""));
+      for (const wchar_t unit : t.units) win32_test::PostCharacter(backend, unit, repeated);
+      for (const char expected : t.narrow) {
+        const Event event = backend.WaitEvent();
+        EXPECT_EQ(event.What, Event::Kind::Char);
+        EXPECT_EQ(event.Character, expected);
+      }
     }
   }
   EXPECT_FALSE(backend.PollEvent().has_value());
@@ -172,6 +174,16 @@ TEST(Win32Backend, TicksArriveThroughTheQueueAndStopWithTheirTimer) {
   for (int tick = 0; tick < 3; ++tick) {
     EXPECT_EQ(NextOfKind(backend, Event::Kind::Timer).TimerId, other);
   }
+}
+
+TEST(Win32Backend, KeepsItsWindowClassNameFromRunToRun) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  EXPECT_EQ(win32_test::MainWindowClassName(backend), L"kibra.Form");
+  // A second backend beside the first shares the class.
+  Win32Backend second;
+  const std::unique_ptr<NativeWindow> other = second.CreateMainWindow(MainWindowDescription());
+  EXPECT_EQ(win32_test::MainWindowClassName(second), L"kibra.Form");
 }
 
 TEST(Win32Backend, ClockIsUtcAndColoursAreTheSystems) {
@@ -240,6 +252,74 @@ TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
   EXPECT_TRUE(box.HasOkButton);
   form.reset();
   UseMemoryBackend();  // the application lets go of the backend
+}
+
+
+// Ticks while Windows moves the window: the first tick starts the move, as
+// a press on the title bar does; inside the move loop one tick fails and
+// shows the error box, and a later one ends the move; the first tick after
+// it closes the window.
+class MovedForm : public Form {
+ public:
+  MovedForm() : Form(MainWindowDescription()), Timer1(*this) {
+    Timer1.SetInterval(10);
+    Timer1.OnTimer = [this] { Tick(); };
+  }
+  TTimer Timer1;
+  int ticks = 0;
+  int ticksInMoveLoop = 0;
+  int reentered = 0;
+  int ticksWhileErrorBoxOpen = 0;
+  const win32_test::ErrorBoxCloser* errorBoxes = nullptr;
+
+ private:
+  void Tick() {
+    if (running_) ++reentered;
+    if (failed_ && errorBoxes->ClosedErrorBoxes().empty()) ++ticksWhileErrorBoxOpen;
+    struct Running {
+      bool& flag;
+      explicit Running(bool& f) : flag(f) { flag = true; }
+      ~Running() { flag = false; }
+    } running(running_);
+    auto& backend = static_cast<Win32Backend&>(Application().GetBackend());
+    ++ticks;
+    if (!win32_test::InWindowsOwnLoop(backend)) {
+      if (ticks == 1) {
+        win32_test::PostStartMoving(backend, 3000);
+      } else if (!closing_) {
+        closing_ = true;
+        win32_test::PostCloseRequest(backend);
+      }
+      return;
+    }
+    ++ticksInMoveLoop;
+    if (ticksInMoveLoop == 2) {
+      failed_ = true;
+      throw PlatformError(5, "Access is denied");
+    }
+    if (ticksInMoveLoop == 4) win32_test::PostEndMoving(backend);
+  }
+  bool running_ = false;
+  bool failed_ = false;
+  bool closing_ = false;
+};
+
+TEST(Win32Backend, HandsTicksToTheProgramInsideWindowsOwnMoveLoopOneAtATime) {
+  // Open for many intervals of the timer: ticks fall due meanwhile.
+  const win32_test::ErrorBoxCloser errorBoxes(200);
+  auto backend = std::make_unique<Win32Backend>();
+  backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
+  Application().Initialize(std::move(backend));
+  std::unique_ptr<MovedForm> form;
+  Application().CreateForm(form);
+  form->errorBoxes = &errorBoxes;  // before the first tick is handled
+  Application().Run();
+  EXPECT_GE(form->ticksInMoveLoop, 4) << "the ticks waited for the move to end";
+  EXPECT_EQ(form->reentered, 0);
+  EXPECT_EQ(form->ticksWhileErrorBoxOpen, 0);
+  EXPECT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
+  form.reset();
+  UseMemoryBackend();
 }
 
 }  // namespace
