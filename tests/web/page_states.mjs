@@ -14,8 +14,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
-import { serveFolder } from '../../scripts/static_server.mjs';
+import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
+import { serveFolder } from './static_server.mjs';
 
 const Skip = 77;
 const [pageDir, outDir] = process.argv.slice(2);

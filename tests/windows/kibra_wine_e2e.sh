@@ -21,13 +21,13 @@
 # WINEPREFIX names the prefix to use; without it a temporary one is made and
 # removed afterwards. The prefix's wineserver is restarted, so that Wine's
 # desktop opens on the private display, and restarted again at the end.
-# Every program goes through scripts/wine-exec.sh, which starts again those
+# Every program goes through wine-exec.sh, which starts again those
 # that Wine failed to start, and Wine's errors are printed with the logs.
 set -euo pipefail
 exe=$1
 replay=$2
 shots=$3
-wine_exec=$(dirname "$0")/../../scripts/wine-exec.sh
+wine_exec=$(dirname "$0")/wine-exec.sh
 export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
 
