@@ -5,35 +5,69 @@
 
 namespace {
 
+// The texts below name the range of a scale.
+static_assert(platform::MinScaleFactor == 1 && platform::MaxScaleFactor == 8);
+
 constexpr std::string_view Usage =
-    "usage: kibra [--help | --version]\n"
+    "usage: kibra [--scale N | --help | --version]\n"
     "Conway's Game of Life on a 271 x 201 grid in one window. The pointer\n"
     "paints live cells; holding the space key holds the generations back.\n"
+    "  --scale N  show each pixel of the window as N x N pixels of the screen,\n"
+    "             N a whole number from 1 to 8; without it, the scale the\n"
+    "             desktop asks for\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
+constexpr std::string_view ScaleOption = "--scale";
+
 CommandLineAnswer Reply(std::string text) {
-  return {.Run = false, .ExitStatus = 0, .Stdout = std::move(text), .Stderr = {}};
+  return {.Run = false, .ExitStatus = 0, .Stdout = std::move(text), .Stderr = {},
+          .RequestedScale = {}};
 }
 
 CommandLineAnswer Refuse(const std::string& why) {
   return {.Run = false,
           .ExitStatus = UsageExitStatus,
           .Stdout = {},
-          .Stderr = "kibra: " + why + "\n" + std::string(Usage)};
+          .Stderr = "kibra: " + why + "\n" + std::string(Usage),
+          .RequestedScale = {}};
 }
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
 
 CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
                                     std::string_view version) {
-  if (arguments.empty()) return {.Run = true, .ExitStatus = 0, .Stdout = {}, .Stderr = {}};
-  if (arguments.size() > 1) return Refuse("takes at most one option");
-  const std::string_view argument = arguments.front();
-  if (argument == "--help") return Reply(std::string(Usage));
-  if (argument == "--version") return Reply("kibra " + std::string(version) + "\n");
-  if (argument.starts_with('-')) return Refuse("unknown option '" + std::string(argument) + "'");
-  return Refuse("takes no arguments, was given '" + std::string(argument) + "'");
+  platform::ScaleRequest scale;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string_view argument = arguments[at];
+    if (argument == "--help" || argument == "--version") {
+      if (arguments.size() > 1) return Refuse(Quoted(argument) + " takes no other arguments");
+      if (argument == "--help") return Reply(std::string(Usage));
+      return Reply("kibra " + std::string(version) + "\n");
+    }
+    if (argument == ScaleOption || argument.starts_with("--scale=")) {
+      std::string_view number;
+      if (argument == ScaleOption) {
+        if (at + 1 == arguments.size()) {
+          return Refuse("'--scale' needs a whole number from 1 to 8");
+        }
+        number = arguments[++at];
+      } else {
+        number = argument.substr(ScaleOption.size() + 1);
+      }
+      if (scale) return Refuse("'--scale' is given more than once");
+      scale = platform::ParseScale(number);
+      if (!scale) {
+        return Refuse("'--scale' takes a whole number from 1 to 8, was given " + Quoted(number));
+      }
+      continue;
+    }
+    if (argument.starts_with('-')) return Refuse("unknown option " + Quoted(argument));
+    return Refuse("takes no arguments, was given " + Quoted(argument));
+  }
+  return {.Run = true, .ExitStatus = 0, .Stdout = {}, .Stderr = {}, .RequestedScale = scale};
 }
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {

@@ -1,12 +1,15 @@
 #pragma once
-// What the command line asks of the program. Run without arguments it opens
-// its window; "--help" or "--version" alone is answered on stdout and ends
-// the program with status 0; anything else is refused with the usage on
-// stderr and status 2, before any window system is touched.
+// What the command line asks of the program. Run without arguments, or with
+// "--scale N" alone, it opens its window; "--help" or "--version" alone is
+// answered on stdout and ends the program with status 0; anything else is
+// refused with the usage on stderr and status 2, before any window system
+// is touched.
 
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/core/scale.h"
 
 // Whether to go on and open the window, and when not, what to print where
 // and the status to end with.
@@ -15,12 +18,15 @@ struct CommandLineAnswer {
   int ExitStatus = 0;
   std::string Stdout;
   std::string Stderr;
+  // "--scale N": the scale the window is to take whatever the system asks.
+  platform::ScaleRequest RequestedScale;
 };
 
 inline constexpr int UsageExitStatus = 2;
 
 // `arguments` are those after the program's name; `version` is what
-// "--version" reports.
+// "--version" reports. "--scale" takes its number as the next argument or
+// after "=" ("--scale 2", "--scale=2"), once at most.
 CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
                                     std::string_view version);
 

@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
   if (!answer.Run) return Deliver(answer);
-  return RunProgram(platform::MakeNativeBackend, std::cerr);
+  return RunProgram(platform::MakeNativeBackend, answer.RequestedScale, std::cerr);
 }

@@ -3,10 +3,15 @@
 #include <cmath>
 
 #include "life/grid.h"
+#include "platform/core/coordinate_spaces.h"
 
 namespace {
-constexpr double ColumnOffset = 2.0;
-constexpr double RowOffset = 12.0;
+// The client's offset in cells; it lies on whole cells, so columns and rows
+// stay whole numbers.
+static_assert(platform::AssumedClientOffset.X % CellW == 0 &&
+              platform::AssumedClientOffset.Y % CellH == 0);
+constexpr double ColumnOffset = platform::AssumedClientOffset.X / CellW;
+constexpr double RowOffset = platform::AssumedClientOffset.Y / CellH;
 
 // Nearest integer, ties to even, independent of the current rounding mode.
 double RoundHalfEven(double v) {

@@ -1,7 +1,7 @@
 #pragma once
-// Which cell the pointer is over. The offsets are fixed, 2 columns (4 pixels)
-// and 12 rows (24 pixels) from the window's outer top-left corner, whatever
-// the real thickness of the frame and title bar.
+// Which cell the pointer is over. Cells count from AssumedClientOffset (4
+// pixels right of and 24 below the window's outer top-left corner: 2 columns
+// and 12 rows) whatever the real thickness of the frame and title bar.
 
 #include <cstdint>
 
@@ -13,7 +13,10 @@ struct PointerCell {
   bool Paintable = false;
 };
 
-// Maps a screen position against the window's outer top-left corner. The
-// halves round to nearest with ties to even (2.5 gives 2, 3.5 gives 4). Any
-// coordinates are safe: the arithmetic is done in double, exactly.
+// Maps a pointer position against the window's outer top-left corner, both
+// in logical screen pixels (platform/core/coordinate_spaces.h): at any
+// scale the backend has already brought the pointer into the logical pixel
+// it lies in. The halves round to nearest with ties to even (2.5 gives 2,
+// 3.5 gives 4). Any coordinates are safe: the arithmetic is done in double,
+// exactly.
 PointerCell MapPointerToCell(std::int32_t px, std::int32_t py, std::int32_t left, std::int32_t top);

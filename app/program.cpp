@@ -20,10 +20,10 @@ void ReportFailure(std::ostream& errors, std::string text) {
 }  // namespace
 
 int RunProgram(const std::function<std::unique_ptr<platform::Backend>()>& makeBackend,
-               std::ostream& errors) {
+               platform::ScaleRequest scale, std::ostream& errors) {
   using platform::Application;
   try {
-    Application().Initialize(makeBackend());
+    Application().Initialize(makeBackend(), scale);
     Application().SetTitle("[Kibra]");
     Application().CreateForm(Form1);
     Application().Run();

@@ -23,8 +23,8 @@ cleanup() {
 trap cleanup EXIT
 verdict() { awk -v v="$1" -v t="$2" -v op="$3" 'BEGIN { ok = (op == ">=") ? v >= t : v <= t; print ok ? "met" : "NOT met" }'; }
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target bench_tick kibra_soup kibra >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target bench_tick kibra_soup kibra >/dev/null
 
 echo "== The tick over the first 1,000 generations of 5 soups, core $core, medians of 5"
 taskset -c "$core" build/bench/bench/bench_tick --benchmark_repetitions=5 \

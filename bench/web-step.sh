@@ -10,18 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 core=${KIBRA_BENCH_CORE:-2}
 jobs=${KIBRA_JOBS:-$(nproc)}
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-scripts/install-packages.sh web-step cmake make emscripten nodejs
+scripts/install-packages.sh web
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$jobs" --target step_timing >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs" --target step_timing >/dev/null
 taskset -c "$core" build/bench/bench/step_timing >"$work/native"
 for vectors in sse2 simd128 none; do
-  scripts/web-cmake.sh "build/web-bench-$vectors" -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF \
-    -DKIBRA_BUILD_BENCHMARKS=ON -DKIBRA_WEB_VECTORS="$vectors" >/dev/null
-  cmake --build "build/web-bench-$vectors" -j"$jobs" --target step_timing >/dev/null
+  cmake --preset "web-bench-$vectors" >/dev/null
+  cmake --build --preset "web-bench-$vectors" -j"$jobs" >/dev/null
   taskset -c "$core" node --no-experimental-fetch "build/web-bench-$vectors/bench/step_timing.js" \
     >"$work/$vectors"
 done

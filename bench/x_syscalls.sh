@@ -26,8 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j6 --target kibra kibra_bare_client >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j6 --target kibra kibra_bare_client >/dev/null
 
 count() {
   local name=$1 program=$2 trace="$work/$1.trace"
@@ -35,7 +35,7 @@ count() {
   local server=$xvfb
   pids+=("$server")
   DISPLAY=$display xdotool mousemove 0 0
-  DISPLAY=$display SDL_VIDEODRIVER=x11 strace -f -qq -ttt -o "$trace" \
+  DISPLAY=$display strace -f -qq -ttt -o "$trace" \
     -e trace=poll,ppoll,select,pselect6,read,recvmsg,recvfrom,write,writev,sendmsg \
     "$program" >/dev/null 2>&1 &
   local tracer=$!

@@ -12,6 +12,8 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # SYSTEM: our warnings do not reach GoogleTest's headers.
 add_subdirectory(${KIBRA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Its own warnings are its makers' to mend, not errors of our builds.
+set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 # GoogleTest names them itself from 1.11 on.
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)

@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running kibra need, and
-# nothing of the test toolchain (scripts/deps.sh adds that): the compiler,
-# SDL2, Xlib and Xft, the tools that rasterise the window's icon from the
-# packaged one, a font for the error box, and for a machine without a display the virtual display,
-# the pointer tool and the screenshot tool that scripts/start.sh uses.
-# Sourced, it only sets run_packages.
-run_packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libxft-dev librsvg2-bin imagemagick
-  fonts-ipafont-gothic xvfb xdotool x11-utils
-)
-[[ "${BASH_SOURCE[0]}" != "$0" ]] && return 0
+# Installs the Debian packages that building and running kibra need (the
+# role run of scripts/packages.txt), and nothing of the test toolchain
+# (scripts/deps.sh adds that).
 set -euo pipefail
-exec "$(dirname "$0")/install-packages.sh" run "${run_packages[@]}"
+exec "$(dirname "$0")/install-packages.sh" run

@@ -22,9 +22,8 @@ esac
 seconds=$2
 
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKIBRA_FUZZ=ON -DKIBRA_BUILD_TESTS=OFF -DKIBRA_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"${KIBRA_JOBS:-$(nproc)}" \
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${KIBRA_JOBS:-$(nproc)}" \
   --target bmp_seed_corpus "${targets[@]/#/fuzz_}" >/dev/null
 
 # One target: libFuzzer's own limits, besides its checks and the sanitizers'.

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# install-packages.sh WHO PACKAGE...: installs the Debian packages that are
-# missing, through apt-get (with sudo when not root), and skips the install
-# when every one of them is already there. Exits with status 1, saying why,
-# when they are missing and cannot be installed. WHO names the caller in its
-# messages. With KIBRA_INSTALL_LOG set, apt-get's own output is appended to
-# that file instead of the terminal, and named when the install fails.
+# install-packages.sh ROLE...: installs the Debian packages of those roles
+# (scripts/packages.txt) that are missing, through apt-get (with sudo when
+# not root), and skips the install when every one of them is already there.
+# Exits with status 1, saying why, when they are missing and cannot be
+# installed, or when a role has no package. With KIBRA_INSTALL_LOG set,
+# apt-get's own output is appended to that file instead of the terminal, and
+# named when the install fails.
 set -euo pipefail
-who=$1
-shift
+list=$(dirname "$0")/packages.txt
 log=${KIBRA_INSTALL_LOG:-}
+who="packages for $*"
+(($# > 0)) || { echo "usage: $0 ROLE..." >&2; exit 2; }
+
+for role in "$@"; do
+  found=$(awk -v role="$role" '!/^[[:space:]]*(#|$)/ { for (i = 2; i <= NF; ++i) if ($i == role) { print $1; next } }' "$list")
+  [[ -n "$found" ]] || { echo "$who: no package has the role $role in $list" >&2; exit 1; }
+done
+# The packages of the roles, each once, in the list's order.
+mapfile -t packages < <(awk -v roles=" $* " '
+  !/^[[:space:]]*(#|$)/ { for (i = 2; i <= NF; ++i) if (index(roles, " " $i " ")) { print $1; next } }' "$list")
 
 missing=()
-for p in "$@"; do
+for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done

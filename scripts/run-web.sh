@@ -9,9 +9,8 @@
 # first free one from 8080 on)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/web-release
-scripts/build-web.sh "$build"
-folder=$build/app
+scripts/build-web.sh
+folder=build/web-release/app
 # The first free port from 8080 on, unless one is given.
 port=${KIBRA_WEB_PORT:-$(python3 -c '
 import socket
@@ -45,7 +44,7 @@ if [[ -n "${DISPLAY:-${WAYLAND_DISPLAY:-}}" ]] && command -v xdg-open >/dev/null
 fi
 
 echo "No browser or display: taking a screenshot in headless Chromium."
-scripts/install-packages.sh run-web chromium
+scripts/install-packages.sh page
 shots=${KIBRA_SCREENSHOT_DIR:-screenshots}
 mkdir -p "$shots"
 shot="$shots/kibra-web.png"

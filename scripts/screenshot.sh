@@ -14,8 +14,7 @@ program=${1:-build/release/app/kibra}
 picture=${2:-docs/screenshot.png}
 [[ -x "$program" ]] || { echo "screenshot: no program at $program; build it with ./run" >&2; exit 1; }
 # IPA Gothic draws the title's Japanese words.
-scripts/install-packages.sh screenshot \
-  xvfb openbox fonts-ipafont-gothic xdotool x11-utils imagemagick
+scripts/install-packages.sh screenshot
 
 source scripts/virtual_display.sh
 work=$(mktemp -d)

@@ -8,7 +8,7 @@
 
 import fs from 'node:fs';
 
-import { Chromium, evaluate } from './chromium_pipe.mjs';
+import { Chromium, evaluate } from '../tests/web/chromium_pipe.mjs';
 
 const [url, file] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -19,19 +19,22 @@ try {
   const page = await browser.openPage();
   await page('Page.enable');
   await page('Emulation.setDeviceMetricsOverride',
-             { width: 540, height: 432, deviceScaleFactor: 1, mobile: false });
+             { width: 600, height: 540, deviceScaleFactor: 1, mobile: false });
   await page('Page.navigate', { url });
   let box = null;
   for (let tries = 0; tries < 100 && !box; ++tries) {
     await sleep(100);
     box = await evaluate(page, `(() => {
       const canvas = document.getElementById('kibra-canvas');
-      if (!canvas) return null;
+      if (document.documentElement.dataset.kibra !== 'running' || !canvas) return null;
       const r = canvas.getBoundingClientRect();
       return { left: r.left, top: r.top };
     })()`);
   }
-  if (!box) throw new Error('the page shows no canvas');
+  if (!box) {
+    const words = await evaluate(page, "document.getElementById('kibra-status')?.textContent || ''");
+    throw new Error(`the page shows no canvas${words ? ': ' + words : ''}`);
+  }
   await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: box.left + 270, y: box.top + 200 });
   await sleep(4000);
   const shot = await page('Page.captureScreenshot', { format: 'png' });

@@ -1,20 +1,20 @@
 // A bare X client that does, ten times a second, only the X work of one of
-// kibra's ticks: two pointer queries with both in flight, the title in
-// WM_NAME and _NET_WM_NAME, and a 540 x 400 picture put through shared
-// memory. It is the yardstick bench/program_cpu.sh holds the whole program
-// against. Its title has kibra's format, with the tick count in the place of
-// the generation, so both are counted the same way.
+// kibra's ticks, as lean as xcb allows: the two pointer queries, the
+// window's corner on the root and the frame's extents all in flight
+// together (one round trip), the title in WM_NAME and _NET_WM_NAME, and a
+// 540 x 400 picture put from memory shared by file descriptor. It is the
+// yardstick bench/program_cpu.sh holds the whole program against. Its title
+// has kibra's format, with the tick count in the place of the generation,
+// so both are counted the same way. Its first picture, put when the window
+// is first exposed, is grey, told from the black background by
+// bench/startup_time.sh.
 //
 //   kibra_bare_client        runs until it is ended by a signal
 
-#include <X11/Xlib-xcb.h>
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <poll.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -49,77 +49,106 @@ std::string Title(long tick) {
   return text;
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  if (reply == nullptr) Fail("the server names no atoms");
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
 }  // namespace
 
 int main() {
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) Fail("cannot open the display");
-  xcb_connection_t* connection = XGetXCBConnection(display);
-  const int screen = DefaultScreen(display);
-  Visual* visual = DefaultVisual(display, screen);
-  const int depth = DefaultDepth(display, screen);
-  if (!XShmQueryExtension(display)) Fail("the server has no shared memory extension");
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c) != 0) Fail("cannot open the display");
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
+  const xcb_screen_t* screen = screens.data;
 
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 209, 113, Width,
-                                            Height, 0, 0, BlackPixel(display, screen));
-  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
-  XMapWindow(display, window);
-  const GC gc = XCreateGC(display, window, 0, nullptr);
-  const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
+  const xcb_window_t window = xcb_generate_id(c);
+  const std::uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_EXPOSURE};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 209, 113, Width, Height, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  xcb_map_window(c, window);
+  const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
+  const xcb_atom_t utf8String = Atom(c, "UTF8_STRING");
+  const xcb_atom_t frameExtents = Atom(c, "_NET_FRAME_EXTENTS");
 
-  XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment, Width,
-                                  Height);
-  if (image == nullptr) Fail("XShmCreateImage failed");
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * Height,
-                         IPC_CREAT | 0600);
-  if (segment.shmid < 0) Fail("shmget failed");
-  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  segment.readOnly = False;
-  if (!XShmAttach(display, &segment)) Fail("XShmAttach failed");
-  XSync(display, False);
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  std::memset(image->data, 0, static_cast<std::size_t>(image->bytes_per_line) * Height);
+  const std::size_t bytes = std::size_t{4} * Width * Height;
+  const int memory = memfd_create("bare-picture", MFD_CLOEXEC);
+  if (memory < 0 || ftruncate(memory, static_cast<off_t>(bytes)) != 0) Fail("memfd failed");
+  auto* pixels = static_cast<std::uint8_t*>(
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0));
+  if (pixels == MAP_FAILED) Fail("mmap failed");
+  const xcb_shm_seg_t segment = xcb_generate_id(c);
+  if (xcb_generic_error_t* error =
+          xcb_request_check(c, xcb_shm_attach_fd_checked(c, segment, memory, 0))) {
+    std::free(error);
+    Fail("the server cannot share memory by file descriptor");
+  }
 
-  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  // A grey first picture, told from the black background.
+  std::memset(pixels, 0x40, bytes);
+  const int fd = xcb_get_file_descriptor(c);
   auto due = std::chrono::steady_clock::now() + Interval;
   long tick = 0;
   while (stopping == 0) {
-    // Events already read are handled without touching the socket; the
-    // socket is read only when poll says it has something.
-    while (XEventsQueued(display, QueuedAlready) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
+    // Events already read are handled without touching the socket.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) {
+      if ((event->response_type & 0x7F) == XCB_EXPOSE) {
+        // The picture again, as the program repaints an exposure.
+        xcb_shm_put_image(c, window, gc, Width, Height, 0, 0, Width, Height, 0, 0,
+                          screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+      }
+      std::free(event);
     }
     const auto now = std::chrono::steady_clock::now();
     if (now < due) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
-      if (poll(&fd, 1, static_cast<int>(wait)) > 0) XEventsQueued(display, QueuedAfterReading);
+      xcb_flush(c);
+      pollfd waiting{fd, POLLIN, 0};
+      if (poll(&waiting, 1, static_cast<int>(wait)) > 0) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+          // Seen by the loop above next time round.
+          std::free(event);
+        }
+      }
+      if (xcb_connection_has_error(c) != 0) Fail("the connection was lost");
       continue;
     }
     due += Interval;
     ++tick;
-    // Both readings in flight, then both answers: one round trip.
-    const xcb_query_pointer_cookie_t first = xcb_query_pointer(connection, window);
-    const xcb_query_pointer_cookie_t second = xcb_query_pointer(connection, window);
-    std::free(xcb_query_pointer_reply(connection, first, nullptr));
-    std::free(xcb_query_pointer_reply(connection, second, nullptr));
+    // Everything a tick asks the server, in flight together: one round trip.
+    const auto first = xcb_query_pointer(c, window);
+    const auto second = xcb_query_pointer(c, window);
+    const auto corner = xcb_translate_coordinates(c, window, screen->root, 0, 0);
+    const auto extents = xcb_get_property(c, 0, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    std::free(xcb_query_pointer_reply(c, first, nullptr));
+    std::free(xcb_query_pointer_reply(c, second, nullptr));
+    std::free(xcb_translate_coordinates_reply(c, corner, nullptr));
+    std::free(xcb_get_property_reply(c, extents, nullptr));
     const std::string title = Title(tick);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
-    const int length = static_cast<int>(title.size());
-    XChangeProperty(display, window, XA_WM_NAME, utf8String, 8, PropModeReplace, bytes, length);
-    XChangeProperty(display, window, netWmName, utf8String, 8, PropModeReplace, bytes, length);
-    image->data[(tick * 4) % (Width * Height * 4)] ^= 0x7F;
-    XShmPutImage(display, window, gc, image, 0, 0, 0, 0, Width, Height, False);
-    XFlush(display);
+    const auto length = static_cast<std::uint32_t>(title.size());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8String, 8, length,
+                        title.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8String, 8, length,
+                        title.data());
+    pixels[(tick * 4) % static_cast<long>(bytes)] ^= 0x7F;
+    xcb_shm_put_image(c, window, gc, Width, Height, 0, 0, Width, Height, 0, 0, screen->root_depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    xcb_flush(c);
   }
-  XShmDetach(display, &segment);
-  shmdt(segment.shmaddr);
-  image->data = nullptr;  // the segment's, not Xlib's to free
-  XDestroyImage(image);
-  XCloseDisplay(display);
+  xcb_shm_detach(c, segment);
+  munmap(pixels, bytes);
+  xcb_disconnect(c);
   return 0;
 }

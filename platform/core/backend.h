@@ -15,6 +15,7 @@
 #include "platform/core/geometry.h"
 #include "platform/core/pixel_storage.h"
 #include "platform/core/pixels.h"
+#include "platform/core/scale.h"
 
 namespace platform {
 
@@ -36,6 +37,7 @@ struct FontDescription {
 };
 
 // Everything a window is created from; applied before its creation handler.
+// Positions and sizes are logical pixels (platform/core/coordinate_spaces.h).
 struct WindowDescription {
   std::int32_t Left = 0;  // outer top-left corner on the screen
   std::int32_t Top = 0;
@@ -47,9 +49,17 @@ struct WindowDescription {
   FontDescription Font;
   int PixelsPerInch = 96;
   int TextHeight = 12;
+  // The scale the user asked for, which overrides the one the system asks
+  // for (ChooseScale in platform/core/scale.h); Form fills it in from what
+  // the application object was given. A backend that shows every window at
+  // scale 1 ignores it.
+  ScaleRequest RequestedScale;
 };
 
-// A top-level window of the backend.
+// A top-level window of the backend. Shown at a scale S, it is S times its
+// logical size on the screen, and the backend converts at the seam: what it
+// reports and receives here and in Backend (OuterRect, CursorPos, event
+// positions, copies) is logical.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -94,8 +104,9 @@ class Backend {
   // The next event if one is pending.
   virtual std::optional<Event> PollEvent() = 0;
 
-  // The pointer position in screen pixels; raises PlatformError when the
-  // platform cannot report it.
+  // The pointer position in logical screen pixels: the logical pixel that
+  // its screen pixel lies in, at the main window's scale. Raises
+  // PlatformError when the platform cannot report it.
   virtual Point CursorPos() = 0;
   virtual SystemTime Now() = 0;
   virtual Colour SysColor(int index) = 0;

@@ -33,6 +33,94 @@ void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8
   out[3] = 0;
 }
 
+bool HasPixels(const BitmapHandle& source) {
+  return source.Pixels != nullptr && source.Width > 0 && source.Height > 0;
+}
+
+// The source's bytes per pixel, once its rows and palette are found fit to
+// read.
+int CheckedBytesPerPixel(const BitmapHandle& source) {
+  const int sourceBytes = SourceBytesPerPixel(source.Format);
+  if (static_cast<std::int64_t>(source.Stride) <
+      static_cast<std::int64_t>(source.Width) * sourceBytes) {
+    throw PlatformError(ErrorInvalidParameter, "The bitmap's rows are shorter than its width");
+  }
+  if (source.Format == PixelFormat::pf8bit && source.Palette == nullptr) {
+    throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
+  }
+  return sourceBytes;
+}
+
+const std::uint8_t* SourceAt(const BitmapHandle& source, int sourceBytes, std::int32_t x,
+                             std::int32_t y) {
+  return source.Pixels + static_cast<std::size_t>(y) * source.Stride +
+         static_cast<std::size_t>(x) * sourceBytes;
+}
+
+// One source pixel as the word a BGRX pixel is in memory, fourth byte 0.
+std::uint32_t BgrxWordAt(const std::uint8_t* in, const BitmapHandle& source) {
+  std::uint32_t word;
+  if (source.Format == PixelFormat::pf32bit) {
+    std::memcpy(&word, in, 4);
+    return word & KeepBlueGreenRed;
+  }
+  std::uint8_t bytes[4];
+  if (source.Format == PixelFormat::pf8bit) {
+    const auto rgb = static_cast<Colour>((*source.Palette)[*in]);
+    PutBgr(bytes, BlueOf(rgb), GreenOf(rgb), RedOf(rgb));
+  } else {
+    PutBgr(bytes, in[0], in[1], in[2]);
+  }
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// Four pixels in one vector register, where the target has them (the
+// compiler makes scalar code where it has none).
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
+void StoreFour(std::uint8_t* out, FourPixels pixels) { std::memcpy(out, &pixels, 16); }
+
+// One row of `width` 32-bit source pixels, each written Factor times side
+// by side, four source pixels at a time: loaded together, their fourth
+// bytes cleared, spread over Factor vectors and stored whole.
+template <int Factor>
+void WidenRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+  static_assert(Factor == 2 || Factor == 3);
+  std::int32_t column = 0;
+  for (; column + 4 <= width; column += 4, in += 16, out += 16 * Factor) {
+    FourPixels pixels;
+    std::memcpy(&pixels, in, 16);
+    pixels &= KeepBlueGreenRed;
+    if constexpr (Factor == 2) {
+      StoreFour(out, __builtin_shufflevector(pixels, pixels, 0, 0, 1, 1));
+      StoreFour(out + 16, __builtin_shufflevector(pixels, pixels, 2, 2, 3, 3));
+    } else {
+      StoreFour(out, __builtin_shufflevector(pixels, pixels, 0, 0, 0, 1));
+      StoreFour(out + 16, __builtin_shufflevector(pixels, pixels, 1, 1, 2, 2));
+      StoreFour(out + 32, __builtin_shufflevector(pixels, pixels, 2, 3, 3, 3));
+    }
+  }
+  for (; column < width; ++column, in += 4) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, in, 4);
+    pixel &= KeepBlueGreenRed;
+    for (int copy = 0; copy < Factor; ++copy, out += 4) std::memcpy(out, &pixel, 4);
+  }
+}
+
+void WidenRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+              const BitmapHandle& source, int sourceBytes, std::int32_t factor) {
+  if (source.Format == PixelFormat::pf32bit) {
+    if (factor == 2) return WidenRow32<2>(in, out, width);
+    if (factor == 3) return WidenRow32<3>(in, out, width);
+  }
+  for (std::int32_t column = 0; column < width; ++column, in += sourceBytes) {
+    const std::uint32_t pixel = BgrxWordAt(in, source);
+    for (std::int32_t copy = 0; copy < factor; ++copy, out += 4) std::memcpy(out, &pixel, 4);
+  }
+}
+
 }  // namespace
 
 CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_t x, std::int32_t y,
@@ -65,23 +153,13 @@ void FillBgrx(BgrxView dest, Colour background) {
 CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int32_t width,
                         std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                         std::int32_t sourceY) {
-  if (source.Pixels == nullptr || source.Width <= 0 || source.Height <= 0) return CopyRegion{};
-  const int sourceBytes = SourceBytesPerPixel(source.Format);
-  if (static_cast<std::int64_t>(source.Stride) <
-      static_cast<std::int64_t>(source.Width) * sourceBytes) {
-    throw PlatformError(ErrorInvalidParameter, "The bitmap's rows are shorter than its width");
-  }
-  if (source.Format == PixelFormat::pf8bit && source.Palette == nullptr) {
-    throw PlatformError(ErrorInvalidParameter, "The 8-bit bitmap has no palette");
-  }
-
+  if (!HasPixels(source)) return CopyRegion{};
+  const int sourceBytes = CheckedBytesPerPixel(source);
   const CopyRegion region = ClipCopy(dest.Width, dest.Height, x, y, width, height, source.Width,
                                      source.Height, sourceX, sourceY);
   const std::size_t destStride = static_cast<std::size_t>(dest.Width) * 4;
   for (std::int32_t row = 0; row < region.Height; ++row) {
-    const std::uint8_t* in = source.Pixels +
-                             static_cast<std::size_t>(region.SourceY + row) * source.Stride +
-                             static_cast<std::size_t>(region.SourceX) * sourceBytes;
+    const std::uint8_t* in = SourceAt(source, sourceBytes, region.SourceX, region.SourceY + row);
     std::uint8_t* out = dest.Pixels + static_cast<std::size_t>(region.DestY + row) * destStride +
                         static_cast<std::size_t>(region.DestX) * 4;
     if (source.Format == PixelFormat::pf32bit) {
@@ -102,6 +180,31 @@ CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int3
       } else {
         PutBgr(out, in[0], in[1], in[2]);
       }
+    }
+  }
+  return region;
+}
+
+CopyRegion EnlargeIntoBgrx(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
+                           std::int32_t width, std::int32_t height, const BitmapHandle& source,
+                           std::int32_t sourceX, std::int32_t sourceY) {
+  if (!HasPixels(source)) return CopyRegion{};
+  const int sourceBytes = CheckedBytesPerPixel(source);
+  const std::int32_t factor = scale.Factor;
+  const CopyRegion region = ClipCopy(dest.Width / factor, dest.Height / factor, x, y, width, height,
+                                     source.Width, source.Height, sourceX, sourceY);
+  const std::size_t destStride = static_cast<std::size_t>(dest.Width) * 4;
+  const std::size_t blockRowBytes = static_cast<std::size_t>(region.Width) * factor * 4;
+  for (std::int32_t row = 0; row < region.Height; ++row) {
+    const std::uint8_t* in = SourceAt(source, sourceBytes, region.SourceX, region.SourceY + row);
+    std::uint8_t* out = dest.Pixels +
+                        static_cast<std::size_t>(region.DestY + row) * factor * destStride +
+                        static_cast<std::size_t>(region.DestX) * factor * 4;
+    // The first device row of the blocks, then the same bytes again below
+    // it, read back while they are still in cache.
+    WidenRow(in, out, region.Width, source, sourceBytes, factor);
+    for (std::int32_t copy = 1; copy < factor; ++copy) {
+      std::memcpy(out + copy * destStride, out, blockRowBytes);
     }
   }
   return region;

@@ -1,6 +1,7 @@
 #pragma once
 // The picture of a window's client area as the backends keep it, and the
-// clipped copy of bitmap pixels into it that BitBlt with SRCCOPY performs.
+// clipped copy of bitmap pixels into it that BitBlt with SRCCOPY performs,
+// pixel for pixel or enlarged to a window's scale.
 //
 // Layout: 32 bits per pixel in memory order blue, green, red, X; row 0 is the
 // top row; a row is 4 * Width() bytes with no padding. X is always 0, so two
@@ -12,6 +13,7 @@
 #include "platform/core/colour.h"
 #include "platform/core/geometry.h"
 #include "platform/core/pixels.h"
+#include "platform/core/scale.h"
 
 namespace platform {
 
@@ -49,6 +51,17 @@ void FillBgrx(BgrxView dest, Colour background);
 CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int32_t width,
                         std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                         std::int32_t sourceY);
+
+// CopyIntoBgrx onto a client area shown at `scale`: `dest` holds it in
+// device pixels, a block of S x S for each logical pixel, and is S times
+// the logical client area in both directions (a remainder is left alone).
+// The copy's place, size and clip are logical, as CopyIntoBgrx's; each
+// source pixel becomes one block of its colour, every byte written once.
+// Returns the logical region written. Meant for S above 1: at 1 it is
+// CopyIntoBgrx, which a backend calls instead.
+CopyRegion EnlargeIntoBgrx(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
+                           std::int32_t width, std::int32_t height, const BitmapHandle& source,
+                           std::int32_t sourceX, std::int32_t sourceY);
 
 class BgrxImage {
  public:

@@ -1,5 +1,6 @@
 #include "platform/memory/memory_backend.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/application.h"
@@ -69,10 +70,13 @@ class MemoryBackend::Storage final : public PixelStorage {
 
 class MemoryBackend::Window final : public NativeWindow {
  public:
-  Window(MemoryBackend& backend, const WindowDescription& description, Colour background)
+  Window(MemoryBackend& backend, const WindowDescription& description, Scale scale)
       : backend_(&backend),
-        topLeft_{description.Left, description.Top},
-        client_(description.ClientWidth, description.ClientHeight, background) {
+        scale_(scale),
+        client_{std::max(description.ClientWidth, 0), std::max(description.ClientHeight, 0)},
+        screenTopLeft_(ToScreen(LogicalPoint{description.Left, description.Top}, scale)),
+        shown_(ToDeviceLength(client_.Width, scale), ToDeviceLength(client_.Height, scale),
+               description.Color) {
     backend_->windowTitles_.push_back(description.Caption);
   }
 
@@ -83,9 +87,14 @@ class MemoryBackend::Window final : public NativeWindow {
   // Called when the backend goes first, so that the window touches nothing after.
   void Detach() { backend_ = nullptr; }
 
-  Rect OuterRect() override {
-    return Rect{topLeft_.X, topLeft_.Y, topLeft_.X + client_.Width() + FrameLeft + FrameRight,
-                topLeft_.Y + client_.Height() + FrameTop + FrameBottom};
+  Rect OuterRect() override { return ToLogical(ScreenOuterRect(), scale_); }
+
+  ScreenRect ScreenOuterRect() const {
+    const DeviceSize outer = ToDevice(
+        LogicalSize{client_.Width + FrameLeft + FrameRight, client_.Height + FrameTop + FrameBottom},
+        scale_);
+    return ScreenRect{screenTopLeft_.X, screenTopLeft_.Y, screenTopLeft_.X + outer.Width,
+                      screenTopLeft_.Y + outer.Height};
   }
 
   void SetTitle(std::string_view cp932) override {
@@ -95,20 +104,28 @@ class MemoryBackend::Window final : public NativeWindow {
   void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override {
-    client_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
+    if (scale_.Factor == 1) {
+      shown_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
+    } else {
+      EnlargeIntoBgrx(BgrxView{shown_.Data(), shown_.Width(), shown_.Height()}, scale_, x, y,
+                      width, height, source, sourceX, sourceY);
+    }
     if (backend_ == nullptr) return;
     Storage* lent = backend_->LentStorage(source.Storage);
     if (lent != nullptr) lent->StartRead();
     backend_->frames_.push_back(
-        CopiedFrame{client_.Width(), client_.Height(), client_.Bytes(), lent});
+        CopiedFrame{shown_.Width(), shown_.Height(), shown_.Bytes(), lent});
   }
 
-  void MoveTo(Point outerTopLeft) { topLeft_ = outerTopLeft; }
+  void MoveTo(ScreenPoint outerTopLeft) { screenTopLeft_ = outerTopLeft; }
+  Scale GetScale() const { return scale_; }
 
  private:
   MemoryBackend* backend_;
-  Point topLeft_;
-  BgrxImage client_;
+  Scale scale_;
+  LogicalSize client_;
+  ScreenPoint screenTopLeft_;
+  BgrxImage shown_;  // the client area in device pixels
 };
 
 MemoryBackend::MemoryBackend() = default;
@@ -119,9 +136,11 @@ MemoryBackend::~MemoryBackend() {
 
 void MemoryBackend::PostPaint() { queue_.push_back(Event{.What = Event::Kind::Paint}); }
 
-void MemoryBackend::PostMouseDown(Point client, MouseButton button, ShiftState shift) {
-  queue_.push_back(
-      Event{.What = Event::Kind::MouseDown, .Button = button, .Shift = shift, .Position = client});
+void MemoryBackend::PostMouseDown(DevicePoint client, MouseButton button, ShiftState shift) {
+  queue_.push_back(Event{.What = Event::Kind::MouseDown,
+                         .Button = button,
+                         .Shift = shift,
+                         .Position = ToLogical(client, CurrentScale())});
 }
 
 void MemoryBackend::PostChar(char character) {
@@ -156,7 +175,7 @@ void MemoryBackend::FailCursorReads(int code, std::string text, int count) {
 
 void MemoryBackend::ClearCursorFailure() { cursorFailure_.reset(); }
 
-void MemoryBackend::MoveMainWindow(Point outerTopLeft) {
+void MemoryBackend::MoveMainWindow(ScreenPoint outerTopLeft) {
   if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window to move");
   window_->MoveTo(outerTopLeft);
 }
@@ -166,11 +185,26 @@ Rect MemoryBackend::MainWindowRect() const {
   return window_->OuterRect();
 }
 
+ScreenRect MemoryBackend::MainWindowScreenRect() const {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return window_->ScreenOuterRect();
+}
+
+Scale MemoryBackend::MainWindowScale() const {
+  if (window_ == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  return window_->GetScale();
+}
+
+Scale MemoryBackend::CurrentScale() const {
+  return window_ != nullptr ? window_->GetScale() : systemScale_;
+}
+
 void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTitle_ = title; }
 
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
-  auto window = std::make_unique<Window>(*this, description, description.Color);
+  auto window = std::make_unique<Window>(*this, description,
+                                         ChooseScale(description.RequestedScale, systemScale_));
   window_ = window.get();
   return window;
 }
@@ -212,12 +246,12 @@ Point MemoryBackend::CursorPos() {
     }
     throw error;
   }
+  ScreenPoint screen = cursor_;
   if (!queuedCursor_.empty()) {
-    const Point position = queuedCursor_.front();
+    screen = queuedCursor_.front();
     queuedCursor_.pop_front();
-    return position;
   }
-  return cursor_;
+  return ToLogical(screen, CurrentScale());
 }
 
 Colour MemoryBackend::SysColor(int index) {
@@ -251,10 +285,10 @@ std::vector<LentPixels> MemoryBackend::Lent() const {
   return seen;
 }
 
-MemoryBackend& UseMemoryBackend() {
+MemoryBackend& UseMemoryBackend(ScaleRequest requestedScale) {
   auto backend = std::make_unique<MemoryBackend>();
   MemoryBackend& memory = *backend;
-  Application().Initialize(std::move(backend));
+  Application().Initialize(std::move(backend), requestedScale);
   return memory;
 }
 

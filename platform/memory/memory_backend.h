@@ -15,6 +15,14 @@
 // 27 pixels on top, so a 540 x 400 client area is 546 x 430 outside and its
 // client origin lies at the outer top-left + (3, 27). The window starts at
 // the description's Left and Top and moves only through MoveMainWindow.
+//
+// The window is shown at a scale S: the one the description requests, else
+// the one the test sets as the system's (1 until set). On the screen it is
+// S times its logical self, frame included: at S = 2 the window above lies
+// at (418, 226) and is 1092 x 860. What the test scripts as the window
+// system would (the pointer, a drag, a click) is in screen or device
+// pixels; what the program reads is logical, as from any backend; the
+// frames are the client area in device pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,14 +35,15 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/coordinate_spaces.h"
 #include "platform/core/error.h"
 #include "platform/core/waiting_ticks.h"
 
 namespace platform {
 
-// The client area as the window shows it right after one copy to it.
-// Pixels: 32 bits in memory order blue, green, red, X, row 0 at the top,
-// rows of 4 * Width bytes without padding; X is always 0.
+// The client area as the window shows it right after one copy to it, in
+// device pixels. Pixels: 32 bits in memory order blue, green, red, X, row 0
+// at the top, rows of 4 * Width bytes without padding; X is always 0.
 struct CopiedFrame {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
@@ -87,7 +96,9 @@ class MemoryBackend final : public Backend {
 
   // Events, delivered in the order they were posted.
   void PostPaint();
-  void PostMouseDown(Point client, MouseButton button = MouseButton::mbLeft, ShiftState shift = 0);
+  // A press at a device pixel of the client area.
+  void PostMouseDown(DevicePoint client, MouseButton button = MouseButton::mbLeft,
+                     ShiftState shift = 0);
   void PostChar(char character);
   void PostClose();
   // Queues one tick of every running timer, except a timer whose previous
@@ -104,8 +115,8 @@ class MemoryBackend final : public Backend {
   // steady position ((0, 0) until set). A scripted failure comes before
   // either and makes the next `count` reads (or every read, for
   // UntilCleared) raise PlatformError(code, text).
-  void SetCursorPos(Point screen) { cursor_ = screen; }
-  void QueueCursorPos(Point screen) { queuedCursor_.push_back(screen); }
+  void SetCursorPos(ScreenPoint screen) { cursor_ = screen; }
+  void QueueCursorPos(ScreenPoint screen) { queuedCursor_.push_back(screen); }
   void FailCursorReads(int code, std::string text, int count = UntilCleared);
   void ClearCursorFailure();
   // Every read so far, failed ones included.
@@ -114,10 +125,18 @@ class MemoryBackend final : public Backend {
   // System colours: DefaultSysColor unless set here.
   void SetSysColor(int index, Colour rgb) { sysColors_[index] = rgb; }
 
-  // The main window, while one exists. Moving it is what a user's drag does.
+  // The scale the system asks windows made from now on to take.
+  void SetSystemScale(Scale scale) { systemScale_ = scale; }
+
+  // The main window, while one exists. Moving it is what a user's drag
+  // does: its outer top-left to a screen pixel, which need not be the first
+  // of a logical pixel's block.
   bool HasMainWindow() const { return window_ != nullptr; }
-  void MoveMainWindow(Point outerTopLeft);
+  void MoveMainWindow(ScreenPoint outerTopLeft);
+  // The outer rectangle as the program reads it, and on the screen.
   Rect MainWindowRect() const;
+  ScreenRect MainWindowScreenRect() const;
+  Scale MainWindowScale() const;
 
   const std::string& ApplicationTitle() const { return applicationTitle_; }
   // Every title the window was given, the caption it was created with first.
@@ -142,6 +161,8 @@ class MemoryBackend final : public Backend {
   Event WaitEvent() override;
   void FailWaits(int code, std::string text);
   std::optional<Event> PollEvent() override;
+  // The logical pixel the pointer's screen pixel lies in, at the main
+  // window's scale (the system's while there is no window).
   Point CursorPos() override;
   SystemTime Now() override { return now_; }
   Colour SysColor(int index) override;
@@ -164,18 +185,22 @@ class MemoryBackend final : public Backend {
     int readsLeft;  // UntilCleared: no limit
   };
 
+  // The main window's scale, or the system's while there is none.
+  Scale CurrentScale() const;
+
   std::deque<Event> queue_;
   std::map<int, int> timers_;   // id -> interval
   WaitingTicks ticksWaiting_;  // timers with a tick in the queue
   int nextTimerId_ = 1;
 
   SystemTime now_{0, 0, 0, 0};
-  Point cursor_{0, 0};
-  std::deque<Point> queuedCursor_;
+  ScreenPoint cursor_{0, 0};
+  std::deque<ScreenPoint> queuedCursor_;
   std::optional<CursorFailure> cursorFailure_;
   std::optional<PlatformError> waitFailure_;
   int cursorReads_ = 0;
   std::map<int, Colour> sysColors_;
+  Scale systemScale_;
 
   Window* window_ = nullptr;
   std::string applicationTitle_;
@@ -187,8 +212,9 @@ class MemoryBackend final : public Backend {
   std::vector<std::shared_ptr<StorageRecord>> lent_;
 };
 
-// Makes a new MemoryBackend the application's backend and returns it. It
-// lives as long as the application object or any form made over it.
-MemoryBackend& UseMemoryBackend();
+// Makes a new MemoryBackend the application's backend, with the scale the
+// user asks its windows to take, and returns it. It lives as long as the
+// application object or any form made over it.
+MemoryBackend& UseMemoryBackend(ScaleRequest requestedScale = std::nullopt);
 
 }  // namespace platform

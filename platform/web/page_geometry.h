@@ -4,6 +4,9 @@
 // left of and 24 pixels above the client's, the frame the program's pointer
 // mapping takes every window to have; so a pointer over canvas pixel (x, y)
 // lands where it would over client pixel (x, y) of a desktop window.
+// How large the canvas is shown: a whole number of device pixels for each
+// of its pixels, so that every pixel, and every cell, is a block of the
+// same size on the screen.
 // Knows no browser: the tests run it anywhere.
 
 #include <cstdint>
@@ -26,5 +29,11 @@ Rect PageWindowRect(Point outerTopLeft, std::int32_t clientWidth, std::int32_t c
 // no pixel (the pointer is off the canvas, or has not been seen yet) it is
 // the window's outer top-left corner: on the frame, where no cell lies.
 Point PageCursorPos(const Rect& window, std::optional<Point> canvasPixel);
+
+// Device pixels per canvas pixel: the whole number nearest the device pixel
+// ratio (halves round up; at least 1), lowered while a canvas of
+// `canvasWidth` pixels would be wider than `roomCss` CSS pixels, but never
+// below 1. A ratio that is not a positive number counts as 1.
+std::int32_t CanvasScale(double devicePixelRatio, double roomCss, std::int32_t canvasWidth);
 
 }  // namespace platform

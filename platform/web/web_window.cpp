@@ -8,16 +8,28 @@
 
 namespace platform {
 
+namespace {
+
+// One pixel's blue, green, red, X bytes (a little-endian word) as red,
+// green, blue and opaque alpha.
+constexpr std::uint32_t CanvasPixel(std::uint32_t bgrx) {
+  return ((bgrx >> 16) & 0xFFu) | (bgrx & 0xFF00u) | ((bgrx & 0xFFu) << 16) | 0xFF000000u;
+}
+
+}  // namespace
+
 WebWindow::WebWindow(std::shared_ptr<WebPage> page, const WindowDescription& description,
                      Colour background)
     : page_(std::move(page)),
       outer_(PageWindowRect(Point{description.Left, description.Top}, description.ClientWidth,
                             description.ClientHeight)),
-      client_(description.ClientWidth, description.ClientHeight, background) {
-  AddPageCanvas(client_.Width(), client_.Height(), page_.get());
-  page_->OpenWindow(outer_, client_.Width(), client_.Height());
-  PutRegion(CopyRegion{0, 0, 0, 0, client_.Width(), client_.Height()});
-  SetTitle(description.Caption);
+      width_(description.ClientWidth),
+      height_(description.ClientHeight),
+      client_(std::size_t(width_) * std::size_t(height_)) {
+  AddPageCanvas(width_, height_, page_.get());
+  page_->OpenWindow(outer_, width_, height_);
+  FillBgrx(BgrxView{reinterpret_cast<std::uint8_t*>(client_.data()), width_, height_}, background);
+  PutRegion(CopyRegion{0, 0, 0, 0, width_, height_});
 }
 
 WebWindow::~WebWindow() {
@@ -32,26 +44,21 @@ void WebWindow::SetTitle(std::string_view cp932) {
 void WebWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source,
                              std::int32_t sourceX, std::int32_t sourceY) {
-  const CopyRegion region = client_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
+  const CopyRegion region =
+      CopyIntoBgrx(BgrxView{reinterpret_cast<std::uint8_t*>(client_.data()), width_, height_}, x,
+                   y, width, height, source, sourceX, sourceY);
   if (!region.Empty()) PutRegion(region);
 }
 
 void WebWindow::PutRegion(const CopyRegion& region) {
-  rgba_.resize(std::size_t(region.Width) * std::size_t(region.Height) * 4);
-  const std::uint8_t* bytes = client_.Bytes().data();
-  std::uint8_t* out = rgba_.data();
-  for (std::int32_t row = 0; row < region.Height; ++row) {
-    const std::uint8_t* in =
-        bytes + std::size_t(region.DestY + row) * std::size_t(client_.Stride()) +
-        std::size_t(region.DestX) * 4;
-    for (std::int32_t column = 0; column < region.Width; ++column, in += 4, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = 255;
+  for (std::int32_t row = region.DestY; row < region.DestY + region.Height; ++row) {
+    std::uint32_t* pixel = client_.data() + std::size_t(row) * std::size_t(width_) +
+                           std::size_t(region.DestX);
+    for (std::int32_t column = 0; column < region.Width; ++column, ++pixel) {
+      *pixel = CanvasPixel(*pixel);
     }
   }
-  PutCanvasPixels(rgba_.data(), region.DestX, region.DestY, region.Width, region.Height);
+  PutCanvasPixels(reinterpret_cast<const std::uint8_t*>(client_.data()), width_, height_, region);
 }
 
 }  // namespace platform

@@ -1,8 +1,16 @@
+#include "platform/core/application.h"
 #include "platform/core/native_backend.h"
 #include "platform/win32/win32_backend.h"
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeNativeBackend() { return std::make_unique<Win32Backend>(); }
+// While Windows runs a loop of its own (the window moved, its menu open),
+// the application object's loop waits; the events go to its handlers from
+// inside that loop.
+std::unique_ptr<Backend> MakeNativeBackend() {
+  auto backend = std::make_unique<Win32Backend>();
+  backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
+  return backend;
+}
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <utility>
+
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -42,9 +45,13 @@ void Win32Backend::StopTimer(int id) {
   state_->events.DropTicksOf(id);
 }
 
+void Win32Backend::SetHandlerInOwnLoops(std::function<void()> handler) {
+  state_->handleInOwnLoops = std::move(handler);
+}
+
 Event Win32Backend::WaitEvent() {
   while (true) {
-    if (std::optional<Event> event = state_->events.Take()) return *event;
+    if (std::optional<Event> event = state_->TakeQueued()) return *event;
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == -1) throw LastErrorOf("GetMessageW");
@@ -56,7 +63,9 @@ Event Win32Backend::WaitEvent() {
 
 std::optional<Event> Win32Backend::PollEvent() {
   while (true) {
-    if (std::optional<Event> event = state_->events.Take()) return event;
+    if (std::optional<Event> event = state_->TakeQueued()) return event;
+    // Inside a loop of Windows' own, that loop takes the messages.
+    if (state_->ownLoops > 0) return std::nullopt;
     MSG message;
     if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return std::nullopt;
     if (message.message == WM_QUIT) return Event{.What = Event::Kind::Close};
@@ -80,6 +89,10 @@ SystemTime Win32Backend::Now() {
 Colour Win32Backend::SysColor(int index) {
   // GetSysColor's COLORREF keeps red in the low byte, as a colour value does.
   return static_cast<Colour>(::GetSysColor(index) & 0x00FFFFFF);
+}
+
+std::unique_ptr<PixelStorage> Win32Backend::LendPixels(std::int32_t width, std::int32_t height) {
+  return DibPixels::Make(width, height);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

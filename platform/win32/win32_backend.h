@@ -19,7 +19,9 @@
 //   the background colour at first. A copy to the client converts the
 //   source pixels into it and BitBlts the part it changed to the window
 //   (SRCCOPY); WM_PAINT BitBlts the invalid part from it between BeginPaint
-//   and EndPaint and then queues a Paint event.
+//   and EndPaint and then queues a Paint event. The pixels of a 32-bit
+//   bitmap live in a DIB section the backend lends (LendPixels), so a copy
+//   from one is a BitBlt into the picture, with no conversion.
 // - Timers are SetTimer timers of a hidden message-only window, the
 //   application's own, which also carries the application title. Windows
 //   makes a WM_TIMER only when nothing else waits and never more than one
@@ -28,16 +30,22 @@
 //   (WM_CHAR, turned into code-page-932 bytes; one '?' for a character that
 //   code page lacks) and the close box become events; the window procedure
 //   queues them, and WaitEvent and PollEvent hand them out after
-//   GetMessage or PeekMessage and DispatchMessage. A modal loop (an error
-//   box, or Windows' own while the user drags the window) still repaints
-//   the window from its picture, but the program's handlers run only after
-//   it ends.
+//   GetMessage or PeekMessage and DispatchMessage.
+// - Windows runs loops of its own inside DispatchMessage while the user
+//   moves the window or opens its window menu, and the program's loop waits
+//   until they end. Meanwhile every event queued goes at once to the
+//   handler given to SetHandlerInOwnLoops (the application object's
+//   ProcessMessages), one at a time, never while it runs already; inside
+//   such a loop PollEvent hands out only what is queued and leaves the
+//   messages to Windows. An error box's loop is not one of them: while it
+//   is open, ticks and repaints wait in the queue, one of each at most.
 // - The pointer is GetCursorPos; its failure is PlatformError with the code
 //   of GetLastError and Windows' text for it. Error boxes are MessageBoxW
 //   with a stop icon and an OK button, owned by the main window.
 //
 // Everything runs on the thread that made the backend.
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/backend.h"
@@ -55,6 +63,10 @@ class Win32Backend final : public Backend {
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
+  // Runs inside Windows' own loops on the main window whenever an event has
+  // been queued; it should take the events through PollEvent.
+  void SetHandlerInOwnLoops(std::function<void()> handler);
+
   void SetApplicationTitle(std::string_view title) override;
   // Raises PlatformError(ErrorNotSupported) when Windows cannot make the window
   // (under Wine: when there is no display).
@@ -67,6 +79,8 @@ class Win32Backend final : public Backend {
   SystemTime Now() override;
   Colour SysColor(int index) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
+  // A DIB section; nullptr when Windows has no room for one.
+  std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height) override;
 
  private:
   // The tests' probes (platform/win32/testing) read the windows through it.

@@ -5,7 +5,6 @@
 #include "platform/win32/win32_api.h"
 
 #include <memory>
-#include <string>
 #include <type_traits>
 
 namespace platform {
@@ -55,20 +54,6 @@ class Selection {
  private:
   HDC dc_;
   HGDIOBJ previous_;
-};
-
-// A registered window class, unregistered when this ends.
-class WindowClass {
- public:
-  WindowClass(HINSTANCE instance, std::wstring name, WNDPROC procedure);
-  ~WindowClass();
-  WindowClass(const WindowClass&) = delete;
-  WindowClass& operator=(const WindowClass&) = delete;
-  const wchar_t* Name() const { return name_.c_str(); }
-
- private:
-  HINSTANCE instance_;
-  std::wstring name_;
 };
 
 }  // namespace platform

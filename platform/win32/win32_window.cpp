@@ -1,6 +1,5 @@
 #include "platform/win32/win32_window.h"
 
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "platform/core/bgrx_image.h"
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
 #include "platform/win32/win32_text.h"
 
@@ -89,17 +89,8 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }
 
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = clientWidth_;
-  format.bmiHeader.biHeight = -clientHeight_;  // negative: row 0 at the top
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  picture_.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!picture_ || bits == nullptr) throw LastErrorOf("CreateDIBSection");
-  pictureBits_ = static_cast<std::uint8_t*>(bits);
+  picture_ = MakeTopDownDib(clientWidth_, clientHeight_, pictureBits_);
+  if (!picture_) throw LastErrorOf("CreateDIBSection");
   FillBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, background);
   pictureDc_.reset(CreateCompatibleDC(nullptr));
   if (!pictureDc_) throw LastErrorOf("CreateCompatibleDC");
@@ -113,7 +104,7 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   }
   const std::wstring title = Cp932ToWide(description.Caption);
   SetLastError(0);
-  HWND made = CreateWindowExW(frame.extendedStyle, state_->formClass.Name(), title.c_str(),
+  HWND made = CreateWindowExW(frame.extendedStyle, FormClassName, title.c_str(),
                               frame.style, description.Left, description.Top,
                               outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                               state_->instance, this);
@@ -133,13 +124,16 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
 
 Win32Window::~Win32Window() {
   destroying_ = true;
-  if (state_->mainWindow == this) state_->mainWindow = nullptr;
+  if (state_->mainWindow == this) {
+    state_->mainWindow = nullptr;
+    state_->ownLoops = 0;
+  }
   window_.reset();
 }
 
 LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (const std::optional<MouseButton> button = ButtonOf(message)) {
-    state_->events.Push(Event{.What = Event::Kind::MouseDown,
+    state_->Queue(Event{.What = Event::Kind::MouseDown,
                               .Button = *button,
                               .Shift = ShiftOf(GET_KEYSTATE_WPARAM(wParam)),
                               .Position = Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
@@ -155,12 +149,20 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CHAR:
       QueueCharacter(static_cast<wchar_t>(wParam));
       return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      ++state_->ownLoops;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      if (state_->ownLoops > 0) --state_->ownLoops;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_CLOSE:
       // The program closes the window by ending; the close box only asks.
-      state_->events.Push(Event{.What = Event::Kind::Close});
+      state_->Queue(Event{.What = Event::Kind::Close});
       return 0;
     case WM_DESTROY:
-      if (!destroying_) state_->events.Push(Event{.What = Event::Kind::Close});
+      if (!destroying_) state_->Queue(Event{.What = Event::Kind::Close});
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -176,7 +178,7 @@ void Win32Window::Paint(HWND window) {
            pictureDc_.get(), dirty.left, dirty.top, SRCCOPY);
   }
   EndPaint(window, &paint);
-  state_->events.Push(Event{.What = Event::Kind::Paint});
+  state_->Queue(Event{.What = Event::Kind::Paint});
 }
 
 void Win32Window::QueueCharacter(wchar_t unit) {
@@ -189,7 +191,31 @@ void Win32Window::QueueCharacter(wchar_t unit) {
   const bool pairEnds = IsLowSurrogate(unit) && highSurrogate_ != 0;
   highSurrogate_ = 0;
   const std::string narrow = pairEnds ? std::string("?") : WideToCp932(std::wstring_view(&unit, 1));
-  for (const char c : narrow) state_->events.Push(Event{.What = Event::Kind::Char, .Character = c});
+  for (const char c : narrow) state_->Queue(Event{.What = Event::Kind::Char, .Character = c});
+}
+
+CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,
+                                        std::int32_t height, const BitmapHandle& source,
+                                        std::int32_t sourceX, std::int32_t sourceY) {
+  // Pixels the backend lent are already in the picture's layout, in a DIB
+  // section: GDI copies them across.
+  const auto* lent = dynamic_cast<const DibPixels*>(source.Storage);
+  if (lent != nullptr && source.Format == PixelFormat::pf32bit && source.Pixels == lent->Bits() &&
+      source.Width == lent->Width() && source.Height == lent->Height() &&
+      source.Stride == 4 * lent->Width()) {
+    const CopyRegion region = ClipCopy(clientWidth_, clientHeight_, x, y, width, height,
+                                       source.Width, source.Height, sourceX, sourceY);
+    if (region.Empty()) return region;
+    if (!BitBlt(pictureDc_.get(), region.DestX, region.DestY, region.Width, region.Height,
+                lent->Dc(), region.SourceX, region.SourceY, SRCCOPY)) {
+      throw LastErrorOf("BitBlt");
+    }
+    return region;
+  }
+  // GDI may still be reading the picture for an earlier BitBlt.
+  GdiFlush();
+  return CopyIntoBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, x, y, width, height,
+                      source, sourceX, sourceY);
 }
 
 Rect Win32Window::OuterRect() {
@@ -207,10 +233,7 @@ void Win32Window::SetTitle(std::string_view cp932) {
 void Win32Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                                std::int32_t height, const BitmapHandle& source,
                                std::int32_t sourceX, std::int32_t sourceY) {
-  // GDI may still be reading the picture for an earlier BitBlt.
-  GdiFlush();
-  const CopyRegion region = CopyIntoBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, x, y,
-                                         width, height, source, sourceX, sourceY);
+  const CopyRegion region = CopyIntoPicture(x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   const WindowDc dc(window_.get());
   if (dc.Get() == nullptr) throw LastErrorOf("GetDC");

@@ -10,19 +10,37 @@ CommandLineAnswer Answer(std::vector<const char*> arguments) {
   return AnswerCommandLine(arguments, "1.2.3");
 }
 
-TEST(AnswerCommandLine, NoArgumentsRunsTheProgramSilently) {
-  const CommandLineAnswer answer = Answer({});
-  EXPECT_TRUE(answer.Run);
-  EXPECT_EQ(answer.Stdout, "");
-  EXPECT_EQ(answer.Stderr, "");
+TEST(AnswerCommandLine, NoArgumentsOrAScaleRunsTheProgramSilently) {
+  struct Case {
+    std::vector<const char*> arguments;
+    platform::ScaleRequest scale;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--scale", "2"}, platform::Scale{2}},
+      {{"--scale=3"}, platform::Scale{3}},
+      {{"--scale", "1"}, platform::Scale{1}},
+      {{"--scale", "8"}, platform::Scale{8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments");
+    const CommandLineAnswer answer = Answer(c.arguments);
+    EXPECT_TRUE(answer.Run);
+    EXPECT_EQ(answer.RequestedScale, c.scale);
+    EXPECT_EQ(answer.Stdout, "");
+    EXPECT_EQ(answer.Stderr, "");
+  }
 }
 
 TEST(AnswerCommandLine, HelpAndVersionAreAnsweredOnStdoutWithStatusZero) {
   const CommandLineAnswer help = Answer({"--help"});
   EXPECT_FALSE(help.Run);
   EXPECT_EQ(help.ExitStatus, 0);
-  EXPECT_TRUE(help.Stdout.starts_with("usage: kibra [--help | --version]\n")) << help.Stdout;
-  EXPECT_NE(help.Stdout.find("--version"), std::string::npos);
+  EXPECT_TRUE(help.Stdout.starts_with("usage: kibra [--scale N | --help | --version]\n"))
+      << help.Stdout;
+  EXPECT_NE(help.Stdout.find("  --scale N  "), std::string::npos);
+  EXPECT_NE(help.Stdout.find("from 1 to 8"), std::string::npos);
+  EXPECT_NE(help.Stdout.find("  --version  "), std::string::npos);
   EXPECT_EQ(help.Stderr, "");
 
   const CommandLineAnswer version = Answer({"--version"});
@@ -44,8 +62,20 @@ TEST(AnswerCommandLine, AnythingElseIsRefusedWithTheUsageOnStderr) {
       {{"-"}, "kibra: unknown option '-'"},
       {{"pattern.txt"}, "kibra: takes no arguments, was given 'pattern.txt'"},
       {{""}, "kibra: takes no arguments, was given ''"},
-      {{"--help", "--version"}, "kibra: takes at most one option"},
-      {{"--version", "extra"}, "kibra: takes at most one option"},
+      {{"--help", "--version"}, "kibra: '--help' takes no other arguments"},
+      {{"--version", "extra"}, "kibra: '--version' takes no other arguments"},
+      {{"--scale", "2", "--help"}, "kibra: '--help' takes no other arguments"},
+      {{"--scale"}, "kibra: '--scale' needs a whole number from 1 to 8"},
+      {{"--scale", "0"}, "kibra: '--scale' takes a whole number from 1 to 8, was given '0'"},
+      {{"--scale", "9"}, "kibra: '--scale' takes a whole number from 1 to 8, was given '9'"},
+      {{"--scale", "-2"}, "kibra: '--scale' takes a whole number from 1 to 8, was given '-2'"},
+      {{"--scale", "1.5"}, "kibra: '--scale' takes a whole number from 1 to 8, was given '1.5'"},
+      {{"--scale", ""}, "kibra: '--scale' takes a whole number from 1 to 8, was given ''"},
+      {{"--scale="}, "kibra: '--scale' takes a whole number from 1 to 8, was given ''"},
+      {{"--scale=x2"}, "kibra: '--scale' takes a whole number from 1 to 8, was given 'x2'"},
+      {{"--scale", "2", "--scale", "2"}, "kibra: '--scale' is given more than once"},
+      {{"--scale", "2", "pattern.txt"}, "kibra: takes no arguments, was given 'pattern.txt'"},
+      {{"--scales", "2"}, "kibra: unknown option '--scales'"},
   };
   const std::string usage = Answer({"--help"}).Stdout;
   for (const Case& c : cases) {

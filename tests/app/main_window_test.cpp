@@ -22,7 +22,7 @@ namespace {
 using namespace form1_test;
 using platform::Application;
 using platform::MemoryBackend;
-using platform::Point;
+using platform::ScreenPoint;
 
 constexpr std::uint32_t SeedAt032545678 = 12345678u;  // 03:25:45.678 UTC
 
@@ -142,8 +142,8 @@ TEST_F(MainWindow, PointerReadsColumnFromTheFirstReadingAndRowFromTheSecond) {
 TEST_F(MainWindow, PointerFollowsTheWindowAndStaysInsideTheBounds) {
   struct Case {
     const char* what;
-    Point window;
-    Point pointer;
+    ScreenPoint window;
+    ScreenPoint pointer;
     bool paints;
     int col, row;
   };

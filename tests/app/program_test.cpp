@@ -22,8 +22,38 @@ class RunProgramTest : public ::testing::Test {
 };
 
 TEST_F(RunProgramTest, ReturnsZeroWhenTheWindowCloses) {
-  const int status = RunProgram([] { return std::make_unique<platform::MemoryBackend>(); }, errors);
+  const int status = RunProgram([] { return std::make_unique<platform::MemoryBackend>(); }, std::nullopt,
+                                errors);
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
+}
+
+// The scale asked for on the command line reaches the window, over the
+// system's.
+TEST_F(RunProgramTest, TheRequestedScaleReachesTheWindow) {
+  struct Case {
+    platform::ScaleRequest requested;
+    platform::Scale shown;
+  };
+  const Case cases[] = {{std::nullopt, platform::Scale{2}}, {platform::Scale{3}, platform::Scale{3}},
+                        {platform::Scale{1}, platform::Scale{1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown at " << c.shown.Factor);
+    platform::MemoryBackend* made = nullptr;
+    const int status = RunProgram(
+        [&] {
+          auto backend = std::make_unique<platform::MemoryBackend>();
+          backend->SetSystemScale(platform::Scale{2});
+          made = backend.get();
+          return backend;
+        },
+        c.requested, errors);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->MainWindowScale(), c.shown);
+    EXPECT_EQ(made->MainWindowScreenRect().Left, 209 * c.shown.Factor);
+    Form1.reset();
+  }
   EXPECT_EQ(errors.str(), "");
 }
 
@@ -36,7 +66,7 @@ TEST_F(RunProgramTest, AFailingMessageLoopEndsWithOneLineAndStatusOne) {
         backend->FailWaits(platform::ErrorGenFailure, "The event wait failed\r\nfor good");
         return backend;
       },
-      errors);
+      std::nullopt, errors);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.str(), "kibra: The event wait failed  for good\n");
 }
@@ -60,7 +90,7 @@ TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ostringstream out;
-    EXPECT_EQ(RunProgram(c.make, out), 1);
+    EXPECT_EQ(RunProgram(c.make, std::nullopt, out), 1);
     EXPECT_EQ(out.str(), c.expected);
   }
 }

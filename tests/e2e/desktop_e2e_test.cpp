@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,7 +81,6 @@ class e2eDesktop : public testing::Test {
   void StartProgram() {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display_->Name();
-    env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
@@ -339,6 +339,11 @@ TEST_F(e2eDesktop, ErrorBoxClosesWithEscapeItsCloseBoxAndOk) {
          display_->KeyUp(XK_Escape);
        }},
       {"the close box", [&](Window box, Window) { display_->RequestClose(box); }},
+      {"another client destroying it",
+       [&](Window box, Window) {
+         XDestroyWindow(display_->Connection(), box);
+         XSync(display_->Connection(), False);
+       }},
       {"OK",
        [&](Window, Window ok) {
          const std::optional<ScreenRect> button = display_->Rectangle(ok);
@@ -362,6 +367,32 @@ TEST_F(e2eDesktop, ErrorBoxClosesWithEscapeItsCloseBoxAndOk) {
   const std::optional<int> now = Generation();
   ASSERT_TRUE(now);
   EXPECT_TRUE(WaitForGeneration(*now + 3, 5s)) << "no ticks after the last box was closed";
+}
+
+TEST_F(e2eDesktop, ASignalEndsTheProgramWithTheErrorBoxUpAsACloseDoes) {
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(2));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s)) << display_->Title(window_).value_or("<none>");
+  display_->MovePointerToScreen(1, 100, 100);
+  const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
+  ASSERT_NE(box, 0u) << "no error box appeared";
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    if (signal == SIGINT) {
+      // Again with a new program and box.
+      program_.reset();
+      display_->MovePointerToScreen(0, 0, 0);
+      ASSERT_NO_FATAL_FAILURE(StartProgram());
+      ASSERT_TRUE(WaitForGeneration(2, 10s));
+      display_->MovePointerToScreen(1, 100, 100);
+      ASSERT_NE(display_->WaitForWindowOf(program_->Pid(), 10s, window_), 0u);
+    }
+    kill(program_->Pid(), signal);
+    const std::optional<ExitStatus> status = program_->WaitFor(5s);
+    ASSERT_TRUE(status) << "kibra still runs 5 s after the signal, its box up";
+    EXPECT_TRUE(status->exited) << status->Describe();
+    EXPECT_EQ(status->code, 0) << status->Describe();
+  }
 }
 
 }  // namespace

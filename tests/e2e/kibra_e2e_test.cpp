@@ -1,13 +1,18 @@
 // The real kibra binary on a private Xvfb display, driven as a user would:
-// its window, its title, its frames against the program's own model, the
+// its window, its title, its frames against the model of the program, the
 // space key and closing the window. Each test starts its own server and
 // program and ends both, whatever happens.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -113,9 +118,10 @@ class e2eKibraOnXvfb : public testing::Test {
  protected:
   void SetUp() override { StartDisplay(24); }
 
-  void StartDisplay(int depth) {
+  void StartDisplay(int depth) { StartDisplay(VirtualDisplayOptions{.Depths = {depth}, .Arguments = {}}); }
+  void StartDisplay(const VirtualDisplayOptions& options) {
     std::string why;
-    display_ = VirtualDisplay::Start(why, depth);
+    display_ = VirtualDisplay::Start(why, options);
     if (!display_) GTEST_SKIP() << "end-to-end test skipped, no X server could be started: " << why;
     display_->MovePointer(PointerPaintsNothingX, PointerPaintsNothingY);
   }
@@ -123,9 +129,7 @@ class e2eKibraOnXvfb : public testing::Test {
   static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display;
-    env["SDL_VIDEODRIVER"] = "x11";
     env.erase("WAYLAND_DISPLAY");
-    env.erase("SDL_VIDEO_X11_WINDOW_VISUALID");
     return env;
   }
 
@@ -136,7 +140,9 @@ class e2eKibraOnXvfb : public testing::Test {
   // Starts kibra on the private display and waits for its window.
   void StartProgram() {
     startedMs_ = UtcMillisecondsOfDay();
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
+    std::vector<std::string> argv = launcher_;
+    argv.push_back(KIBRA_PROGRAM);
+    program_ = ChildProcess::Start(argv, ProgramEnvironment(display_->Name() + screen_),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
@@ -177,6 +183,8 @@ class e2eKibraOnXvfb : public testing::Test {
   void CheckFramesOfOneRun(int& framesShowingPainting);
 
   std::unique_ptr<VirtualDisplay> display_;
+  std::string screen_;  // appended to the display's name in DISPLAY (".1")
+  std::vector<std::string> launcher_;  // what the program is started through
   std::optional<ChildProcess> program_;  // declared after the display: it ends first
   Window window_ = 0;
   std::uint32_t startedMs_ = 0;
@@ -385,8 +393,68 @@ TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
       << "output: " << program_->Output();
 }
 
-// Screens of other depths, each on a server of its own. Where SDL cannot
-// draw on the screen's own visual (30-bit deep colour, 8 bits), the window
+// The picture is shared with the server by file descriptor: a program in an
+// IPC namespace of its own shows its own frames, even where a System V
+// segment of the server's namespace has the id the program's first segment
+// would have had in its own (0), which a System V id would have named.
+TEST_F(e2eKibraOnXvfb, FramesAreTheProgramsOwnInAnIpcNamespaceOfItsOwn) {
+  const std::optional<std::string> unshare = FindInPath("unshare");
+  if (!unshare) GTEST_SKIP() << "unshare is not installed";
+  if (std::system((*unshare + " --ipc --user --map-root-user true").c_str()) != 0) {
+    GTEST_SKIP() << "this machine refuses a namespace of one's own to this user";
+  }
+  // Segment 0 of the server's namespace, all white, where we may make it;
+  // removed whatever the test's outcome.
+  struct Planted {
+    std::optional<int> id;
+    ~Planted() {
+      if (id) shmctl(*id, IPC_RMID, nullptr);
+    }
+  } planted;
+  {
+    std::ofstream next("/proc/sys/kernel/shm_next_id");
+    if (next << 0 << std::flush) {
+      const int id = shmget(IPC_PRIVATE, 4 * 1024 * 1024, IPC_CREAT | 0666);
+      if (id == 0) {
+        planted.id = id;
+        void* memory = shmat(id, nullptr, 0);
+        std::memset(memory, 0xFF, 4 * 1024 * 1024);
+        shmdt(memory);
+      } else if (id > 0) {
+        shmctl(id, IPC_RMID, nullptr);
+      }
+    }
+  }
+  std::cout << (planted.id ? "a white segment 0 waits in the server's namespace\n"
+                        : "segment 0 could not be made here; the namespace alone is tried\n");
+  launcher_ = {*unshare, "--ipc", "--user", "--map-root-user"};
+  display_->MovePointer(PointerPaintsX, PointerPaintsY);
+  int framesShowingPainting = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
+}
+
+// DISPLAY names the second screen of a server whose screens differ in
+// depth: the window opens there, on a visual of that screen.
+class e2eKibraOnSecondScreen : public e2eKibraOnXvfb {
+ protected:
+  void SetUp() override {
+    StartDisplay(VirtualDisplayOptions{.Depths = {24, 30}, .Arguments = {}});
+    if (!display_) return;
+    screen_ = ".1";
+    display_->MovePointerToScreen(1, PointerPaintsX, PointerPaintsY);
+  }
+};
+
+TEST_F(e2eKibraOnSecondScreen, OpensOnTheScreenDisplayNamesAndShowsTheModelsFrames) {
+  int framesShowingPainting = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
+  EXPECT_EQ(display_->ScreenOf(window_), 1);
+  EXPECT_EQ(display_->Depth(window_), 32);
+  EXPECT_GT(framesShowingPainting, 0) << "the pointer on the window's screen painted nothing";
+}
+
+// Screens of other depths, each on a server of its own. Where the picture
+// cannot be written into the screen's own visual (30-bit deep colour, 8 bits), the window
 // is made on a 24- or 32-bit TrueColor visual of the same screen; on an 8-bit
 // screen there is none, and the program ends with one line.
 struct DepthCase {
@@ -447,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, e2eKibraOnScreenDepth,
 
 // The one line kibra prints when it cannot start, and its status.
 std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {
-  for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.erase(name);
+  env.erase("WAYLAND_DISPLAY");
   std::optional<ChildProcess> program =
       ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("nodisplay"));
   if (!program) {

@@ -26,7 +26,8 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-[[ "$depends" == *libsdl2* ]] || fail "the dependencies were not read off the binary"
+[[ "$depends" == *libxcb-shm0* ]] || fail "the dependencies were not read off the binary"
+[[ "$depends" != *libsdl* ]] || fail "the package still depends on SDL"
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the section is not games"
 
 root="$work/root"

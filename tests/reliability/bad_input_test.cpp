@@ -64,11 +64,11 @@ TEST_F(BadInput, APointerFarOffEveryEdgePaintsNothing) {
   constexpr std::int32_t Min = INT_MIN, Max = INT_MAX;
   // The window's highest position that the in-memory backend can hold: its
   // outer rectangle ends at INT_MAX.
-  constexpr platform::Point Highest{Max - BackBufferWidth, Max - BackBufferHeight};
+  constexpr platform::ScreenPoint Highest{Max - BackBufferWidth, Max - BackBufferHeight};
   struct Case {
     const char* what;
-    platform::Point window;
-    platform::Point pointer;
+    platform::ScreenPoint window;
+    platform::ScreenPoint pointer;
   };
   const Case cases[] = {
       {"far left", {WindowLeft, WindowTop}, {Min, WindowTop + 100}},

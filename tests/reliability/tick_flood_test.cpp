@@ -1,18 +1,17 @@
-// Ticks under pressure, through the SDL backend on SDL's dummy video driver
+// Ticks under pressure, through the X11 backend on a private Xvfb display
 // and the real message loop: a tick handler that blocks for 500 ms at a time,
 // and an error box held open. These tests block on purpose, for a few
 // seconds each; scripts/flood.sh runs them for minutes.
 //
-// While the loop is held up, a watcher thread counts the ticks waiting in
-// SDL's queue every few milliseconds, and a typist thread pushes characters
-// and repaint requests into it. Afterwards: never more than one tick waited,
-// every character and repaint arrived, in order, and the ticks came back at
-// about ten a second. Behind the error box no tick is queued at all (the
-// loop posts them), so there the backend is asked what it owes when the box
-// closes. The bounds on rates are loose on purpose: they tell a
+// While the loop is held up, a typist thread types characters through the
+// server and has the window exposed. Afterwards: no two ticks came
+// together (never more than one waited), every character and repaint
+// arrived, in order, and the ticks came back at about ten a second. Behind
+// the error box the backend is asked what it owes when the box closes. The bounds on rates are loose on purpose: they tell a
 // working timer from a broken one, not a fast machine from a slow one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,9 +28,12 @@
 #include "platform/core/error.h"
 #include "platform/core/form.h"
 #include "platform/memory/memory_backend.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/testing/injected_sdl_events.h"
-#include "platform/sdl/testing/sdl_probe.h"
+#include "platform/x11/testing/x11_probe.h"
+#include "platform/x11/x11_backend.h"
+#include "tests/support/display_environment.h"
+#include "tests/support/virtual_display.h"
+// After GoogleTest and the display, as Xlib's macros would break them.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -82,86 +84,48 @@ class RecordingForm : public platform::Form {
   }
 };
 
-// Counts the ticks in SDL's queue until stopped; keeps the largest count.
-class QueueWatcher {
- public:
-  QueueWatcher()
-      : thread_([this](std::stop_token stop) {
-          while (!stop.stop_requested()) {
-            int queued = 0;
-            try {
-              queued = platform::sdl_test::QueuedTicks();
-            } catch (const platform::PlatformError&) {
-              failed_ = true;
-              return;
-            }
-            if (queued > most_) most_ = queued;
-            ++samples_;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          }
-        }) {}
-  // Stops watching; call before SDL shuts down.
-  void Stop() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  int Most() const { return most_; }
-  int Samples() const { return samples_; }
-  bool Failed() const { return failed_; }
-
- private:
-  std::atomic<int> most_{0};
-  std::atomic<int> samples_{0};
-  std::atomic<bool> failed_{false};
-  std::jthread thread_;
-};
-
-// Pushes a character every 20 ms and a repaint request every 100 ms into
-// the window until stopped; remembers what it pushed.
+// Types a character every 20 ms and asks for a repaint every 100 ms,
+// through the X server as a user and another client would, until stopped;
+// remembers what it sent. Then asks the window to close, behind all it sent.
 class Typist {
  public:
-  explicit Typist(const platform::NativeWindow& window)
-      : thread_([this, &window](std::stop_token stop) {
+  Typist(e2e::VirtualDisplay& display, ::Window window)
+      : thread_([this, &display, window](std::stop_token stop) {
+          display.Focus(window);
           for (int i = 0; !stop.stop_requested(); ++i) {
-            try {
-              const char key = static_cast<char>('a' + i % 26);
-              platform::sdl_test::PushCharacter(window, key);
-              typed_ += key;
-              if (i % 5 == 0) {
-                platform::sdl_test::PushExposure(window);
-                ++exposures_;
-              }
-            } catch (const platform::PlatformError&) {
-              failed_ = true;
-              return;
+            const char key = static_cast<char>('a' + i % 26);
+            display.KeyDown(XK_a + static_cast<unsigned long>(i % 26));
+            display.KeyUp(XK_a + static_cast<unsigned long>(i % 26));
+            typed_ += key;
+            if (i % 5 == 0) {
+              XClearArea(display.Connection(), window, 0, 0, 4, 4, True);
+              XFlush(display.Connection());
+              ++exposures_;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
           }
+          display.RequestClose(window);
         }) {}
-  // Stops typing; what it pushed may be read afterwards.
+  // Stops typing and asks for the close; what it sent may be read afterwards.
   void Stop() {
     thread_.request_stop();
     if (thread_.joinable()) thread_.join();
   }
   const std::string& Typed() const { return typed_; }
   int Exposures() const { return exposures_; }
-  bool Failed() const { return failed_; }
 
  private:
   std::string typed_;
   int exposures_ = 0;
-  std::atomic<bool> failed_{false};
   std::jthread thread_;
 };
 
-// The SDL backend with an error box that stays open for `hold` instead of
-// writing to standard error, as a user who leaves it alone would.
+// The X11 backend with an error box that stays open for `hold`, as a user
+// who leaves it alone would.
 class HeldBoxBackend final : public platform::Backend {
  public:
   explicit HeldBoxBackend(Seconds hold)
-      : sdl_(std::make_unique<platform::SdlBackend>(
-            platform::SdlBackendOptions{.AllowHeadless = true})),
-        hold_(hold) {}
+      : x11_(std::make_unique<platform::X11Backend>()), hold_(hold) {}
 
   struct Box {
     std::string title, text;
@@ -170,25 +134,25 @@ class HeldBoxBackend final : public platform::Backend {
   };
   const std::vector<Box>& Boxes() const { return boxes_; }
 
-  void SetApplicationTitle(std::string_view title) override { sdl_->SetApplicationTitle(title); }
+  void SetApplicationTitle(std::string_view title) override { x11_->SetApplicationTitle(title); }
   std::unique_ptr<platform::NativeWindow> CreateMainWindow(
       const platform::WindowDescription& description) override {
-    return sdl_->CreateMainWindow(description);
+    return x11_->CreateMainWindow(description);
   }
-  int StartTimer(int intervalMs) override { return sdl_->StartTimer(intervalMs); }
-  void StopTimer(int id) override { sdl_->StopTimer(id); }
-  platform::Event WaitEvent() override { return sdl_->WaitEvent(); }
-  std::optional<platform::Event> PollEvent() override { return sdl_->PollEvent(); }
-  platform::Point CursorPos() override { return sdl_->CursorPos(); }
-  platform::SystemTime Now() override { return sdl_->Now(); }
-  platform::Colour SysColor(int index) override { return sdl_->SysColor(index); }
+  int StartTimer(int intervalMs) override { return x11_->StartTimer(intervalMs); }
+  void StopTimer(int id) override { x11_->StopTimer(id); }
+  platform::Event WaitEvent() override { return x11_->WaitEvent(); }
+  std::optional<platform::Event> PollEvent() override { return x11_->PollEvent(); }
+  platform::Point CursorPos() override { return x11_->CursorPos(); }
+  platform::SystemTime Now() override { return x11_->Now(); }
+  platform::Colour SysColor(int index) override { return x11_->SysColor(index); }
   void ShowErrorBox(std::string_view title, std::string_view text) override {
     std::this_thread::sleep_for(hold_);
-    boxes_.push_back({std::string(title), std::string(text), platform::sdl_test::WaitingTicks(*sdl_), Clock::now()});
+    boxes_.push_back({std::string(title), std::string(text), platform::x11_test::WaitingTicks(*x11_), Clock::now()});
   }
 
  private:
-  std::unique_ptr<platform::SdlBackend> sdl_;
+  std::unique_ptr<platform::X11Backend> x11_;
   Seconds hold_;
   std::vector<Box> boxes_;
 };
@@ -196,50 +160,54 @@ class HeldBoxBackend final : public platform::Backend {
 class TickFlood : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string why;
+    display_ = e2e::VirtualDisplay::Start(why);
+    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
+    environment_.emplace(display_->Name());
     Application().SetTitle("[Kibra]");
   }
   void TearDown() override {
+    if (typist_) typist_->Stop();
     form_.reset();
-    platform::UseMemoryBackend();  // the application lets go of SDL
+    platform::UseMemoryBackend();  // the application lets go of the display
   }
 
-  // Creates the form and runs the message loop with a watcher and a typist
-  // until a handler calls Quit.
+  // Creates the form and runs the message loop with a typist until a
+  // handler calls Quit and the close arrives.
   void RunLoop(const std::function<void(RecordingForm&)>& arrange) {
     Application().CreateForm(form_);
     arrange(*form_);
-    watcher_.emplace();
-    typist_.emplace(form_->Handle());
+    const ::Window window = display_->WaitForWindowOf(getpid(), std::chrono::seconds(5));
+    ASSERT_NE(window, 0u) << "the window was not shown";
+    typist_.emplace(*display_, window);
     Application().Run();
-    watcher_->Stop();
   }
 
-  // Stops the typist, so that all it typed is queued ahead of the quit event.
-  void Quit() {
-    typist_->Stop();
-    platform::sdl_test::PushQuit();
-  }
+  // Stops the typist, which then asks for the close behind all it typed.
+  void Quit() { typist_->Stop(); }
 
+  // Ticks that fell due while the loop was held up wait one at a time:
+  // never two ticks closer together than a tenth of the interval.
   void ExpectNothingLostAndOneTickAtMost() {
-    EXPECT_FALSE(watcher_->Failed());
-    EXPECT_FALSE(typist_->Failed());
-    EXPECT_GT(watcher_->Samples(), 100) << "the queue was hardly watched";
-    EXPECT_LE(watcher_->Most(), 1) << "more than one tick waited in the queue";
     EXPECT_EQ(form_->keys, typist_->Typed()) << "characters were lost or reordered";
     EXPECT_GE(form_->paints, typist_->Exposures()) << "repaint requests were lost";
+    int bunched = 0;
+    for (std::size_t i = 1; i < form_->ticks.size(); ++i) {
+      bunched += form_->ticks[i] - form_->ticks[i - 1] < std::chrono::milliseconds(10);
+    }
+    EXPECT_EQ(bunched, 0) << "ticks came in bunches: more than one waited";
   }
 
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::optional<e2e::DisplayEnvironment> environment_;
   std::unique_ptr<RecordingForm> form_;
-  std::optional<QueueWatcher> watcher_;
   std::optional<Typist> typist_;
 };
 
 TEST_F(TickFlood, ABlockingHandlerHoldsBackTicksButLosesNothingElse) {
   const Seconds flood = SecondsFromEnvironment("KIBRA_FLOOD_SECONDS", 6);
   const Seconds recovery(2);
-  Application().Initialize(
-      std::make_unique<platform::SdlBackend>(platform::SdlBackendOptions{.AllowHeadless = true}));
+  Application().Initialize(std::make_unique<platform::X11Backend>());
   Clock::time_point start, floodOver, quit;
   bool quitting = false;
   RunLoop([&](RecordingForm& form) {
@@ -270,10 +238,9 @@ TEST_F(TickFlood, ABlockingHandlerHoldsBackTicksButLosesNothingElse) {
   const double rate = form_->TicksBetween(settled, quit) / Seconds(quit - settled).count();
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
-  std::printf("[figures] flood %.1f s: %d blocked ticks, at most %d waiting (%d samples); "
-              "%zu characters and %d repaints pushed, all delivered; then %.1f ticks/s\n",
-              floodSeconds, blocked, watcher_->Most(), watcher_->Samples(), form_->keys.size(),
-              typist_->Exposures(), rate);
+  std::printf("[figures] flood %.1f s: %d blocked ticks; %zu characters and %d repaints "
+              "sent, all delivered; then %.1f ticks/s\n",
+              floodSeconds, blocked, form_->keys.size(), typist_->Exposures(), rate);
 }
 
 TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
@@ -312,11 +279,10 @@ TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
   const double rate = form_->TicksBetween(settled, quit) / Seconds(quit - settled).count();
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
-  std::printf("[figures] error box held %.1f s: %d tick waiting when it closed, at most %d "
-              "waiting (%d samples); %zu characters and %d repaints pushed, all delivered; "
-              "then %.1f ticks/s\n",
-              hold.count(), box.ticksWaitingAtClose, watcher_->Most(), watcher_->Samples(),
-              form_->keys.size(), typist_->Exposures(), rate);
+  std::printf("[figures] error box held %.1f s: %d tick waiting when it closed; %zu "
+              "characters and %d repaints sent, all delivered; then %.1f ticks/s\n",
+              hold.count(), box.ticksWaitingAtClose, form_->keys.size(), typist_->Exposures(),
+              rate);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ ARROWS = {
     "platform/bitmap": ["platform/bitmap/bmp", "platform/core"],
     "platform/bitmap/bmp": ["platform/core"],
     "platform/memory": ["platform/core"],
-    "platform/sdl": ["platform/core"],
-    "platform/sdl/testing": ["platform/sdl", "platform/core"],
+    "platform/x11": ["platform/core"],
+    "platform/x11/testing": ["platform/x11", "platform/core"],
     "platform/win32": ["platform/core"],
     "platform/win32/testing": ["platform/win32", "platform/core"],
     "platform/web": ["platform/core"],
@@ -37,13 +37,12 @@ ARROWS = {
 ENTRY = "app/main.cpp"
 
 # Folders outside the product: they may include any room.
-OUTSIDE = ("tests", "bench", "fuzz", "tools")
+OUTSIDE = ("tests", "bench", "fuzz")
 
 # Window-system headers, and the one room (with its testing room) that may
 # include each. Tests and benchmarks may talk to an X server themselves.
 SYSTEM_HEADERS = [
-    (re.compile(r"^(SDL2?/|SDL[._])"), "platform/sdl", ()),
-    (re.compile(r"^(X11/|xcb/)"), "platform/sdl", ("tests", "bench")),
+    (re.compile(r"^(X11/|xcb/)"), "platform/x11", ("tests", "bench")),
     (re.compile(r"^(windows|windowsx|winuser|wingdi|commctrl)\.h$", re.I), "platform/win32", ()),
     (re.compile(r"^emscripten(/|\.h)"), "platform/web", ()),
 ]
@@ -58,8 +57,8 @@ ROOM_OF_LIBRARY = {
     "platform_bitmap": "platform/bitmap",
     "platform_bmp": "platform/bitmap/bmp",
     "platform_memory": "platform/memory",
-    "platform_sdl": "platform/sdl",
-    "platform_sdl_testing": "platform/sdl/testing",
+    "platform_x11": "platform/x11",
+    "platform_x11_testing": "platform/x11/testing",
     "platform_win32": "platform/win32",
     "platform_win32_testing": "platform/win32/testing",
     "platform_web": "platform/web",

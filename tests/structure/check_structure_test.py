@@ -14,18 +14,18 @@ CLEAN = {
     "life/grid.h": "#pragma once\n#include <cstdint>\n",
     "platform/core/form.h": "#pragma once\n",
     "platform/bitmap/bitmap.h": '#include "platform/core/form.h"\n',
-    "platform/sdl/sdl_window.cpp": '#include <SDL.h>\n#include "platform/core/form.h"\n',
+    "platform/x11/x11_window.cpp": '#include <xcb/xcb.h>\n#include "platform/core/form.h"\n',
     "surface/ABitmap.h": '#include "platform/bitmap/bitmap.h"\n',
     "app/Unit1.cpp": '#include "life/grid.h"\n#include "surface/ABitmap.h"\n',
     "app/main.cpp": '#include "platform/core/native_backend.h"\n',
-    "tests/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/sdl/sdl_window.h"\n',
+    "tests/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/x11/x11_window.h"\n',
     "CMakeLists.txt": """
 add_library(platform_core STATIC form.cpp)
 add_library(platform_bitmap STATIC bitmap.cpp)
 target_link_libraries(platform_bitmap PUBLIC platform_core)
-add_library(platform_sdl STATIC sdl_window.cpp)
-target_link_libraries(platform_sdl PUBLIC platform_core PRIVATE SDL2::SDL2)
-add_library(platform_native ALIAS platform_sdl)
+add_library(platform_x11 STATIC x11_window.cpp)
+target_link_libraries(platform_x11 PUBLIC platform_core PRIVATE PkgConfig::XCB)
+add_library(platform_native ALIAS platform_x11)
 add_library(platform_memory STATIC memory_backend.cpp)
 target_link_libraries(platform_memory PUBLIC platform_core)
 target_link_libraries(surface PUBLIC platform_bitmap)
@@ -63,10 +63,10 @@ class StructureCheck(unittest.TestCase):
              {"life/random.cpp": '#include "platform/core/form.h"\n'},
              "life/random.cpp:1: life includes"),
             ("a window-system header outside its room",
-             {"app/frame.cpp": "#include <SDL.h>\n"},
-             "app/frame.cpp:1: <SDL.h> is a window-system header; only platform/sdl"),
+             {"app/frame.cpp": "#include <xcb/xcb.h>\n"},
+             "app/frame.cpp:1: <xcb/xcb.h> is a window-system header; only platform/x11"),
             ("Windows headers outside the Win32 room",
-             {"platform/sdl/x.cpp": "#include <windows.h>\n"},
+             {"platform/x11/x.cpp": "#include <windows.h>\n"},
              "<windows.h> is a window-system header; only platform/win32"),
             ("the product including test code",
              {"app/Unit1.h": '#include "tests/support/grid_text.h"\n'},

@@ -1,33 +1,31 @@
 #pragma once
-// Points SDL at a private display for one test and puts back what the
-// environment held.
+// Points the program's X connection at a private display for one test and
+// puts back what the environment held.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace e2e {
 
 class DisplayEnvironment {
  public:
   explicit DisplayEnvironment(const std::string& display) {
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"}) {
-      if (const char* old = std::getenv(name)) saved_.push_back({name, old});
-    }
+    if (const char* old = std::getenv("DISPLAY")) saved_ = old;
     setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
   }
   ~DisplayEnvironment() {
-    unsetenv("DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    if (saved_) {
+      setenv("DISPLAY", saved_->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
   }
   DisplayEnvironment(const DisplayEnvironment&) = delete;
   DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
 
  private:
-  std::vector<std::pair<std::string, std::string>> saved_;
+  std::optional<std::string> saved_;
 };
 
 }  // namespace e2e

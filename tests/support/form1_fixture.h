@@ -1,7 +1,7 @@
 #pragma once
-// The real TForm1 over the in-memory platform, and a model of what its ticks
-// should do: the plain reference step from a copy of the grids, with the
-// pointer's cell painted first, and the back buffer each step should leave.
+// The real TForm1 over the in-memory platform, and the model of what its
+// ticks should do, started from a copy of its grids: the pointer's cell
+// painted first, the step, and the back buffer each step should leave.
 //
 // BackBuffer is the whole outer window, 546 x 430 pixels with the in-memory
 // frame; every cell's 2 x 2 square (542 x 402 pixels in all) lies on it.
@@ -21,8 +21,8 @@
 #include "life/random.h"
 #include "platform/core/application.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/reference/reference_step.h"
 #include "tests/support/grid_text.h"
+#include "tests/support/life_model.h"
 
 namespace form1_test {
 
@@ -32,8 +32,8 @@ inline constexpr std::int32_t BackBufferWidth = 546;
 inline constexpr std::int32_t BackBufferHeight = 430;
 
 // The screen position that maps to cell (col, row) for the window at its
-// start position.
-inline platform::Point ScreenPointOfCell(int col, int row) {
+// start position, at scale 1.
+inline platform::ScreenPoint ScreenPointOfCell(int col, int row) {
   return {WindowLeft + 4 + 2 * col, WindowTop + 24 + 2 * row};
 }
 
@@ -46,7 +46,8 @@ class Form1OverMemory : public ::testing::Test {
     SkipTick = false;
     ClearGrids();
     RandomState = 0;
-    backend = &platform::UseMemoryBackend();
+    backend = &platform::UseMemoryBackend(requestedScale);
+    backend->SetSystemScale(systemScale);
     backend->SetTime({3, 25, 45, 678});
     backend->SetCursorPos({0, 0});  // maps to a negative column: paints nothing
     platform::Application().SetTitle("[Kibra]");
@@ -82,56 +83,40 @@ class Form1OverMemory : public ::testing::Test {
   }
 
   platform::MemoryBackend* backend = nullptr;
+  // What the window's scale is chosen from; a fixture may set them before
+  // SetUp.
+  platform::Scale systemScale{1};
+  platform::ScaleRequest requestedScale;
 };
 
-// The reference step run beside the program from the same grids.
+// The model run beside the program from the same grids and generator.
 class ReferenceTicks {
  public:
-  // Starts from the program's grids as they are now.
-  ReferenceTicks() : grids_(std::make_unique<Grids>()) {
-    std::memcpy(grids_->cells, Cells, sizeof(CellGrid));
-    std::memcpy(grids_->next, NextCells, sizeof(CellGrid));
-  }
+  // Starts from the program's grids and generator as they are now.
+  ReferenceTicks() : model_(Cells, NextCells, RandomState, BackBufferWidth, BackBufferHeight) {}
 
   // A tick that generates: the painted cell, if any, set live first; returns
   // the live count. Frame() then holds the back buffer the tick should draw.
   std::int32_t Step(std::optional<std::pair<int, int>> painted = std::nullopt) {
     Paint(painted);
-    ReferenceCountPass(grids_->cells, grids_->next);
-    frame_.assign(std::size_t{BackBufferWidth} * BackBufferHeight * 4, 0);
-    return ReferenceDrawAndCommitPass(grids_->cells, grids_->next, [&](int c, int r, std::uint8_t n) {
-      const auto alpha = static_cast<std::uint8_t>(n * 200u);
-      const auto onBlack = static_cast<std::uint8_t>((255u * alpha) >> 8);
-      for (int y = 2 * r; y < 2 * r + 2; ++y) {
-        for (int x = 2 * c; x < 2 * c + 2; ++x) {
-          std::uint8_t* pixel = &frame_[(static_cast<std::size_t>(y) * BackBufferWidth + x) * 4];
-          pixel[0] = onBlack;  // blue
-          pixel[1] = onBlack;  // green
-        }
-      }
-    });
+    return model_.Step();
   }
   // A tick held back by the space key: only the painting.
   void Paint(std::optional<std::pair<int, int>> painted) {
-    if (painted) grids_->cells[painted->first][painted->second].Alive = 1;
+    if (painted) model_.Paint({painted->first, painted->second});
   }
 
-  bool CellsMatch() const { return std::memcmp(grids_->cells, Cells, sizeof(CellGrid)) == 0; }
+  bool CellsMatch() const { return std::memcmp(model_.Cells(), Cells, sizeof(CellGrid)) == 0; }
   bool NextAliveMatches() const {
     for (int c = 0; c <= MaxCol; ++c)
       for (int r = 0; r <= MaxRow; ++r)
-        if (grids_->next[c][r].Alive != NextCells[c][r].Alive) return false;
+        if (model_.NextCells()[c][r].Alive != NextCells[c][r].Alive) return false;
     return true;
   }
-  const std::vector<std::uint8_t>& Frame() const { return frame_; }
+  const std::vector<std::uint8_t>& Frame() const { return model_.Frame().bytes; }
 
  private:
-  struct Grids {
-    CellGrid cells;
-    CellGrid next;
-  };
-  std::unique_ptr<Grids> grids_;
-  std::vector<std::uint8_t> frame_;
+  e2e::LifeModel model_;
 };
 
 }  // namespace form1_test

@@ -102,6 +102,11 @@ struct ImageDeleter {
 }  // namespace
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int depth, int screens) {
+  return Start(why, VirtualDisplayOptions{std::vector<int>(std::max(screens, 1), depth), {}});
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why,
+                                                      const VirtualDisplayOptions& options) {
   const std::optional<std::string> xvfb = FindInPath("Xvfb");
   if (!xvfb) {
     why = "Xvfb was not found in PATH";
@@ -118,10 +123,12 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why, int dept
   }
   OwnedFd readEnd(ends[0]), writeEnd(ends[1]);
   std::vector<std::string> argv{*xvfb, "-displayfd", "3"};
-  for (int screen = 0; screen < std::max(screens, 1); ++screen) {
-    argv.insert(argv.end(), {"-screen", std::to_string(screen), "1024x768x" + std::to_string(depth)});
+  for (std::size_t screen = 0; screen < options.Depths.size(); ++screen) {
+    argv.insert(argv.end(), {"-screen", std::to_string(screen),
+                             "1024x768x" + std::to_string(options.Depths[screen])});
   }
   argv.insert(argv.end(), {"-noreset", "-nolisten", "tcp"});
+  argv.insert(argv.end(), options.Arguments.begin(), options.Arguments.end());
   std::optional<ChildProcess> server = ChildProcess::Start(
       argv, CurrentEnvironment(), MakeTempFile("xvfb"), SIGTERM, writeEnd.get());
   // Only the server holds the write end now: its exit closes the pipe.
@@ -179,10 +186,12 @@ Window VirtualDisplay::WaitForWindowOf(pid_t pid, std::chrono::milliseconds time
   do {
     // The root's children, and theirs: a window manager's frames hold the
     // top-level windows.
-    for (const Window top : Children(DefaultRootWindow(display))) {
-      if (isWanted(top)) return top;
-      for (const Window inner : Children(top)) {
-        if (isWanted(inner)) return inner;
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+      for (const Window top : Children(RootWindow(display, screen))) {
+        if (isWanted(top)) return top;
+        for (const Window inner : Children(top)) {
+          if (isWanted(inner)) return inner;
+        }
       }
     }
     std::this_thread::sleep_for(PollInterval);
@@ -300,6 +309,24 @@ std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
 int VirtualDisplay::Depth(Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(Connection(), window, &attributes) ? attributes.depth : 0;
+}
+
+std::optional<int> VirtualDisplay::ScreenOf(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(Connection(), window, &attributes)) return std::nullopt;
+  return XScreenNumberOfScreen(attributes.screen);
+}
+
+std::optional<int> VirtualDisplay::VisualClass(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(Connection(), window, &attributes)) return std::nullopt;
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int count = 0;
+  std::unique_ptr<XVisualInfo, XFreeDeleter> found(
+      XGetVisualInfo(Connection(), VisualIDMask, &wanted, &count));
+  if (!found || count == 0) return std::nullopt;
+  return found->c_class;
 }
 
 std::optional<std::string> VirtualDisplay::Title(Window window) {

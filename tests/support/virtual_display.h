@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bgrx_image.h"
 #include "tests/support/child_process.h"
 
 namespace e2e {
@@ -26,15 +27,11 @@ struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Pixels as rows of blue, green, red and a fourth byte, top row first,
-// 4 * width bytes a row. A window of fewer than 8 bits a channel reads with
-// its bits at the top of each byte and zeros below; the fourth byte is a
-// 32-bit window's own (its alpha), 0 on any other.
-struct BgrxImage {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> bytes;
-  int channelBits = 8;  // the fewest bits of blue, green and red that the window keeps
-  const std::uint8_t* Pixel(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
+// What a server is started with beyond the usual: one depth per screen,
+// and arguments of its own (say "-extension", "MIT-SHM").
+struct VirtualDisplayOptions {
+  std::vector<int> Depths{24};
+  std::vector<std::string> Arguments;
 };
 
 class VirtualDisplay {
@@ -46,6 +43,8 @@ class VirtualDisplay {
   // does for a depth it does not offer.
   static std::unique_ptr<VirtualDisplay> Start(std::string& why, int depth = 24,
                                                int screens = 1);
+  static std::unique_ptr<VirtualDisplay> Start(std::string& why,
+                                               const VirtualDisplayOptions& options);
 
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -58,13 +57,19 @@ class VirtualDisplay {
 
   // The mapped top-level window whose _NET_WM_PID is `pid`, other than
   // `besides`, waiting for it up to `timeout`; 0 if none appeared. Under a
-  // window manager a top-level window is a child of its frame.
+  // window manager a top-level window is a child of its frame. Every
+  // screen is searched.
   Window WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout, Window besides = 0);
   // The window's rectangle on the screen: position of its top-left corner
   // relative to the root, and its own size; nothing if it is gone.
   std::optional<ScreenRect> Rectangle(Window window);
   // The window's depth in bits; 0 if it is gone.
   int Depth(Window window);
+  // The number of the screen the window is on; nothing if it is gone.
+  std::optional<int> ScreenOf(Window window);
+  // The class of the window's visual (TrueColor, GrayScale...); nothing if
+  // it is gone.
+  std::optional<int> VisualClass(Window window);
   // The title as UTF-8 (_NET_WM_NAME, UTF8_STRING); nothing if unset or gone.
   std::optional<std::string> Title(Window window);
   // The outer rectangle of a top-level window: its frame's under a window

@@ -14,9 +14,12 @@ namespace e2e {
 
 class WindowManager {
  public:
-  // Starts openbox on `display` and waits until it manages the screen
-  // (_NET_SUPPORTING_WM_CHECK on the root). On failure returns nothing and
-  // says why in `why`: openbox missing, or openbox not coming up.
+  // Starts openbox on `display` and waits until it manages windows: it
+  // names itself on the root (_NET_SUPPORTING_WM_CHECK) before it has
+  // finished starting, and a window mapped in between can go unmanaged and
+  // unmapped, so a window of the test's own is mapped and must be framed.
+  // On failure returns nothing and says why in `why`: openbox missing, or
+  // openbox not coming up.
   static std::unique_ptr<WindowManager> Start(VirtualDisplay& display, std::string& why);
 
   // Ends openbox; the windows it framed go back to the root.

@@ -1,8 +1,8 @@
-// Checks what the web page showed against the program's own model: recovers
-// the seed from the draws in the titles, replays the ticks with the real
-// grid, step and blend surface (natively, not in the browser), and compares
-// every live count and every frame read back from the canvas pixel for
-// pixel. Run by the page's end-to-end test (page_e2e.mjs).
+// Checks what the web page showed against the model of the program:
+// recovers the seed from the draws in the titles, replays the ticks in the
+// model (natively, not in the browser), and compares every live count and
+// draw and every frame read back from the canvas pixel for pixel. Run by the
+// page's end-to-end test (page_e2e.mjs).
 //
 // Usage: web_frame_check RECORD_DIR, where the test left:
 //   started           UTC milliseconds of the day just before the page loaded
@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "app/pointer_mapping.h"
-#include "life/grid.h"
 #include "tests/support/life_model.h"
 #include "tests/support/seed_search.h"
 
@@ -41,10 +39,6 @@ constexpr int ClientWidth = 540;
 constexpr int ClientHeight = 400;
 // How long after the recorded start the program may read its clock.
 constexpr std::uint32_t StartUpAllowanceMs = 30000;
-// Where a client pixel lies against the window's outer corner, as the
-// program's pointer mapping takes every window to be laid out.
-constexpr int ClientLeft = 4;
-constexpr int ClientTop = 24;
 
 struct Title {
   std::int32_t live = 0;
@@ -128,18 +122,19 @@ std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
 int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
   const std::optional<std::uint32_t> seed = RecoverSeed(dir, ReadTitles(dir));
   if (!seed) return 1;
-  // The replay leaves the grid as it is after its last tick.
-  e2e::ReplayTicks(*seed, std::nullopt, {generation}, ClientWidth, ClientHeight);
+  e2e::LifeModel model = e2e::LifeModel::Seeded(*seed, ClientWidth, ClientHeight);
+  for (std::int32_t g = 1; g <= generation; ++g) model.Step();
+  const CellGrid& cells = model.Cells();
   std::vector<e2e::CellPosition> candidates;
   for (int distance = 0; distance < MaxRow / 2; ++distance) {
     for (int col = MaxCol / 2 - distance; col <= MaxCol / 2 + distance; ++col) {
       for (int row = MaxRow / 2 - distance; row <= MaxRow / 2 + distance; ++row) {
         const bool onRing = col == MaxCol / 2 - distance || col == MaxCol / 2 + distance ||
                             row == MaxRow / 2 - distance || row == MaxRow / 2 + distance;
-        if (!onRing || IsLive(Cells[col][row])) continue;
+        if (!onRing || IsLive(cells[col][row])) continue;
         int liveNeighbours = 0;
         for (int dc = -1; dc <= 1; ++dc) {
-          for (int dr = -1; dr <= 1; ++dr) liveNeighbours += IsLive(Cells[col + dc][row + dr]) ? 1 : 0;
+          for (int dr = -1; dr <= 1; ++dr) liveNeighbours += IsLive(cells[col + dc][row + dr]) ? 1 : 0;
         }
         if (liveNeighbours >= 2) candidates.push_back({col, row});
       }
@@ -150,7 +145,7 @@ int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
   for (const e2e::CellPosition& cell : candidates) {
     const auto painted = e2e::ReplayTicks(*seed, cell, {next}, ClientWidth, ClientHeight, next);
     if (painted.at(next).frame.bytes == unpainted.at(next).frame.bytes) continue;
-    // Pixel (2 col, 2 row) lies on cell (col, row): see MapPointerToCell.
+    // Pixel (2 col, 2 row) lies on cell (col, row): see CellUnderClientPixel.
     std::cout << CellW * cell.col << ' ' << CellH * cell.row << '\n';
     return 0;
   }
@@ -173,11 +168,10 @@ int main(int argc, char** argv) {
     std::ifstream in(dir / "pointer");
     int x = 0, y = 0;
     if (in >> x >> y >> paintedFrom) {
-      const PointerCell cell = MapPointerToCell(ClientLeft + x, ClientTop + y, 0, 0);
-      if (!cell.Paintable) return Fail("the pointer's pixel lies on no paintable cell");
-      painted = e2e::CellPosition{cell.Col, cell.Row};
-      std::cout << "pointer over canvas pixel (" << x << ", " << y << "): cell (" << cell.Col
-                << ", " << cell.Row << ") from generation " << paintedFrom << '\n';
+      painted = e2e::CellUnderClientPixel(x, y);
+      if (!painted) return Fail("the pointer's pixel lies on no paintable cell");
+      std::cout << "pointer over canvas pixel (" << x << ", " << y << "): cell (" << painted->col
+                << ", " << painted->row << ") from generation " << paintedFrom << '\n';
     }
   }
   std::map<std::int32_t, std::vector<unsigned char>> frames;
@@ -198,9 +192,11 @@ int main(int argc, char** argv) {
       e2e::ReplayTicks(seed, painted, generations, ClientWidth, ClientHeight, paintedFrom);
   int failures = 0;
   for (const auto& [generation, title] : titles) {
-    if (model.at(generation).liveCount == title.live) continue;
+    const e2e::ModelFrame& tick = model.at(generation);
+    if (tick.liveCount == title.live && tick.draw == title.draw) continue;
     std::cerr << "generation " << generation << ": the title says " << title.live
-              << " live cells, the model " << model.at(generation).liveCount << '\n';
+              << " live cells and draws " << title.draw << ", the model " << tick.liveCount
+              << " and " << tick.draw << '\n';
     ++failures;
   }
 

@@ -3,7 +3,10 @@
 // times a second, every frame read back from the canvas equals the model's
 // frame of its generation (checked natively by web_frame_check, from the
 // seed the titles give away), a pointer off the canvas paints nothing and
-// one over it paints its cell, and space holds generations back.
+// one over it paints its cell, and space holds generations back. Then, on
+// desktops at device pixel ratios 1 to 3 and on a phone, the canvas is
+// shown at its whole scale, pixel for pixel, and the pointer is read on
+// exactly the pixel it is put on.
 //
 // Each title and the frame beside it are read in the task that set the
 // title: a MutationObserver on the document runs at the end of that task,
@@ -18,8 +21,8 @@ import { promisify } from 'node:util';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
-import { serveFolder } from '../../scripts/static_server.mjs';
+import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
+import { serveFolder } from './static_server.mjs';
 import { decodePng } from './png.mjs';
 
 const Skip = 77;
@@ -84,8 +87,9 @@ function utcMillisecondsOfDay() {
   return Date.now() % 86400000;
 }
 
-// Parses the titles recorded so far: the first is the window's caption
-// ("Form1"), every later one a tick's.
+// Parses the titles recorded so far: the first is the page's own (the
+// application's name, until the program sets a title), every later one a
+// tick's.
 function ticksOf(titles) {
   return titles.slice(1).map(({ text, t }, index) => {
     const match = TitlePattern.exec(text);
@@ -159,10 +163,14 @@ const LayoutOfCanvas = `(() => {
   const canvas = document.getElementById('kibra-canvas');
   const box = canvas.getBoundingClientRect();
   return { width: canvas.width, height: canvas.height, left: box.left, top: box.top,
-           cssWidth: box.width, cssHeight: box.height, ratio: window.devicePixelRatio };
+           cssWidth: box.width, cssHeight: box.height, ratio: window.devicePixelRatio,
+           viewportWidth: window.innerWidth, pageWidth: document.documentElement.scrollWidth,
+           zoom: window.visualViewport.scale };
 })()`;
 
-const isWhole = (v) => Math.abs(v - Math.round(v)) < 1e-6;
+// Transforms are kept in single precision: within a thousandth of a device
+// pixel is on it.
+const isWhole = (v) => Math.abs(v - Math.round(v)) < 1e-3;
 
 // Layout lengths come in 64ths of a CSS pixel.
 const LayoutSlack = 1 / 64;
@@ -180,30 +188,88 @@ async function canvasBytes(page) {
   })()`), 'base64');
 }
 
-// At other device pixel ratios the canvas keeps its 540 x 400 pixels and
-// shows them at a whole-number scale on whole device pixels: what reaches
-// the screen is every canvas pixel as scale x scale device pixels of exactly
-// its colour. The ticks are stopped (virtual time paused) while the canvas
-// and the screen are read.
-async function checkPixelRatios(page) {
-  for (const ratio of [2, 1.5, 3]) {
-    await page('Emulation.setDeviceMetricsOverride',
-               { width: 800, height: 600, deviceScaleFactor: ratio, mobile: false });
-    const scale = Math.max(1, Math.floor(ratio));
+// The sizes the canvas is shown at: device pixels per canvas pixel is the
+// whole number nearest the device pixel ratio, lowered only where the
+// canvas would not fit the viewport's width (the phone: 3 would make it 540
+// CSS pixels wide on a 390-pixel screen). Each screen is tall enough to
+// show the whole canvas.
+const Screens = [
+  { name: 'desktop at 1.25', width: 800, height: 720, ratio: 1.25, mobile: false, scale: 1 },
+  { name: 'desktop at 1.5', width: 800, height: 720, ratio: 1.5, mobile: false, scale: 2 },
+  { name: 'desktop at 2', width: 800, height: 720, ratio: 2, mobile: false, scale: 2 },
+  { name: 'desktop at 3', width: 800, height: 720, ratio: 3, mobile: false, scale: 3 },
+  { name: 'phone', width: 390, height: 844, ratio: 3, mobile: true, scale: 2, shot: 'phone.png' },
+  { name: 'desktop at 1', width: 800, height: 720, ratio: 1, mobile: false, scale: 1 },
+];
+
+// Canvas pixels the pointer is put on, each at its middle. A cell is 2 x 2
+// pixels, and the pointer mapping rounds a half to even, so every odd
+// pixel here has a neighbour in another cell on each side, and each even
+// pixel of an odd cell too: a reading one pixel off in either direction
+// reports another pixel and, through the mapping, paints another cell.
+const PointerPixels = [
+  [0, 0], [1, 1], [2, 2], [3, 3], [5, 7], [137, 251], [270, 200], [271, 199], [402, 66],
+  [538, 398], [539, 399],
+];
+
+// Counts what the canvas listeners hand the program, beside handing it on.
+const PointerSpy = `(() => {
+  if (!window.kibraPointerSeen) {
+    const handOn = window._kibra_page_pointer;
+    window.kibraPointerSeen = [];
+    window._kibra_page_pointer = (...report) => {
+      kibraPointerSeen.push(report.slice(1, 4));
+      return handOn(...report);
+    };
+  }
+  kibraPointerSeen.length = 0;
+})()`;
+
+// Where the pointer is put, canvas pixel by canvas pixel, the page reports
+// the same pixel.
+async function checkPointerPixels(page, box, screen) {
+  await evaluate(page, PointerSpy);
+  const css = box.cssWidth / CanvasWidth;
+  for (const [x, y] of PointerPixels) {
+    await page('Input.dispatchMouseEvent', {
+      type: 'mouseMoved', x: box.left + (x + 0.5) * css, y: box.top + (y + 0.5) * css,
+    });
+  }
+  const seen = await evaluate(page, 'kibraPointerSeen');
+  const moves = seen.filter(([kind]) => kind === 0).map(([, x, y]) => `${x},${y}`);
+  const wanted = PointerPixels.map(([x, y]) => `${x},${y}`);
+  expect(moves.join(' ') === wanted.join(' '),
+         `${screen.name}: the pointer put on canvas pixels ${wanted.join(' ')} was read as ${moves.join(' ')}`);
+}
+
+// On every screen the canvas keeps its 540 x 400 pixels and shows them at
+// the screen's scale on whole device pixels: what reaches the screen is
+// every canvas pixel as scale x scale device pixels of exactly its colour,
+// so every cell is a block of the same size. The ticks are stopped
+// (virtual time paused) while the canvas and the screen are read.
+async function checkScreens(page) {
+  for (const screen of Screens) {
+    const { ratio, scale } = screen;
+    await page('Emulation.setDeviceMetricsOverride', {
+      width: screen.width, height: screen.height, deviceScaleFactor: ratio, mobile: screen.mobile,
+    });
     const sized = (box) => Math.abs(box.cssWidth - CanvasWidth * scale / ratio) <= LayoutSlack &&
                            Math.abs(box.cssHeight - CanvasHeight * scale / ratio) <= LayoutSlack;
     let box = null;
     for (let tries = 0; tries < 40; ++tries) {
       await sleep(50);
       box = await evaluate(page, LayoutOfCanvas);
-      if (box.ratio === ratio && sized(box)) break;
+      if (box.ratio === ratio && box.viewportWidth === screen.width && sized(box)) break;
     }
     const shown = `${box.cssWidth} x ${box.cssHeight} CSS pixels at (${box.left}, ${box.top})`;
     expect(box.width === CanvasWidth && box.height === CanvasHeight,
-           `at a ratio of ${ratio} the canvas has ${box.width} x ${box.height} pixels`);
-    expect(sized(box), `at a ratio of ${ratio} the canvas shows as ${shown}, not at a scale of ${scale}`);
+           `${screen.name}: the canvas has ${box.width} x ${box.height} pixels`);
+    expect(sized(box), `${screen.name}: the canvas shows as ${shown}, not at a scale of ${scale}`);
     expect(isWhole(box.left * ratio) && isWhole(box.top * ratio),
-           `at a ratio of ${ratio} the canvas lies off whole device pixels: ${shown}`);
+           `${screen.name}: the canvas lies off whole device pixels: ${shown}`);
+    // The page fits the screen's width: a phone has nothing to zoom out for.
+    expect(box.zoom === 1 && box.pageWidth <= screen.width,
+           `${screen.name}: the page is ${box.pageWidth} CSS pixels wide, zoomed to ${box.zoom}`);
 
     await page('Emulation.setVirtualTimePolicy', { policy: 'pause' });
     const canvas = await canvasBytes(page);
@@ -211,24 +277,29 @@ async function checkPixelRatios(page) {
       format: 'png',
       clip: { x: box.left, y: box.top, width: box.cssWidth, height: box.cssHeight, scale: 1 },
     });
+    if (screen.shot) {
+      const whole = await page('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(path.join(outDir, screen.shot), Buffer.from(whole.data, 'base64'));
+    }
     await page('Emulation.setVirtualTimePolicy', { policy: 'advance' });
-    const screen = decodePng(Buffer.from(shot.data, 'base64'));
-    expect(screen.width === scale * CanvasWidth && screen.height === scale * CanvasHeight,
-           `the screen shows the canvas in ${screen.width} x ${screen.height} device pixels at a ratio of ${ratio}`);
+    const shownPixels = decodePng(Buffer.from(shot.data, 'base64'));
+    expect(shownPixels.width === scale * CanvasWidth && shownPixels.height === scale * CanvasHeight,
+           `${screen.name}: the screen shows the canvas in ${shownPixels.width} x ${shownPixels.height} device pixels`);
     let differing = 0;
-    for (let y = 0; y < screen.height; ++y) {
-      for (let x = 0; x < screen.width; ++x) {
-        const s = 4 * (y * screen.width + x);
+    for (let y = 0; y < shownPixels.height; ++y) {
+      for (let x = 0; x < shownPixels.width; ++x) {
+        const s = 4 * (y * shownPixels.width + x);
         const c = 4 * (Math.floor(y / scale) * CanvasWidth + Math.floor(x / scale));
-        if (screen.rgba[s] !== canvas[c] || screen.rgba[s + 1] !== canvas[c + 1] ||
-            screen.rgba[s + 2] !== canvas[c + 2]) {
+        if (shownPixels.rgba[s] !== canvas[c] || shownPixels.rgba[s + 1] !== canvas[c + 1] ||
+            shownPixels.rgba[s + 2] !== canvas[c + 2]) {
           ++differing;
         }
       }
     }
-    console.log(`device pixel ratio ${ratio}: ${screen.width} x ${screen.height} device pixels ` +
-                `at (${box.left * ratio}, ${box.top * ratio}), ${differing} differ from their canvas pixels`);
-    expect(differing === 0, `at a ratio of ${ratio}, ${differing} device pixels differ from the canvas`);
+    console.log(`${screen.name}: ${shownPixels.width} x ${shownPixels.height} device pixels ` +
+                `at (${(box.left * ratio).toFixed(3)}, ${(box.top * ratio).toFixed(3)}), ${differing} differ from their canvas pixels`);
+    expect(differing === 0, `${screen.name}: ${differing} device pixels differ from the canvas`);
+    await checkPointerPixels(page, box, screen);
   }
   await page('Emulation.clearDeviceMetricsOverride');
 }
@@ -257,10 +328,10 @@ async function runPage(page, siteUrl, problems) {
          `the canvas has ${layout.width} x ${layout.height} pixels`);
   expect(layout.cssWidth === CanvasWidth && layout.cssHeight === CanvasHeight,
          `the canvas shows as ${layout.cssWidth} x ${layout.cssHeight} at a device pixel ratio of 1`);
-  expect(Number.isInteger(layout.left) && Number.isInteger(layout.top),
+  expect(isWhole(layout.left) && isWhole(layout.top),
          `the canvas lies at (${layout.left}, ${layout.top}), not on whole pixels`);
   expect(layout.heading === '[Kibra]', `the heading reads ${JSON.stringify(layout.heading)}`);
-  expect(layout.firstTitle === 'Form1', `the first title is ${JSON.stringify(layout.firstTitle)}`);
+  expect(layout.firstTitle === '[Kibra]', `the first title is ${JSON.stringify(layout.firstTitle)}`);
   const lastUnpainted = early[early.length - 1].generation;
 
   // Just off the canvas: still nothing painted.
@@ -340,7 +411,7 @@ async function runPage(page, siteUrl, problems) {
   const shot = await page('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(path.join(outDir, 'page.png'), Buffer.from(shot.data, 'base64'));
 
-  await checkPixelRatios(page);
+  await checkScreens(page);
 
   try {
     const { stdout, stderr } = await run(frameCheck, [outDir]);

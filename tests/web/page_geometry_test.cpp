@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "app/pointer_mapping.h"
@@ -58,6 +59,30 @@ TEST(PageCursorPos, WithoutACanvasPixelPaintsNothing) {
   EXPECT_TRUE(MapPointerToCell(window.Left + 3, window.Top + 23, window.Left, window.Top).Paintable);
   EXPECT_EQ(PageCursorPos(window, std::nullopt), (Point{window.Left, window.Top}));
   EXPECT_FALSE(CellUnder(std::nullopt).Paintable);
+}
+
+// Device pixels per canvas pixel: the nearest whole number to the ratio,
+// lowered only while the canvas would be wider than the room it has.
+TEST(CanvasScale, IsTheNearestWholeRatioThatFits) {
+  struct Case {
+    double ratio, room;
+    std::int32_t scale;
+  };
+  const Case cases[] = {
+      {1, 800, 1},      {1.25, 800, 1},  // 432 CSS pixels wide, not a smeared 1.25
+      {1.5, 800, 2},                      // halves round up: 720 CSS pixels
+      {1.49, 800, 1},   {1.75, 800, 2},  {2, 800, 2},  {2.5, 800, 3}, {3, 800, 3},
+      {0.5, 800, 1},    {0.9, 300, 1},   // never below one device pixel a pixel
+      {3, 384, 2},                        // a 390-pixel phone: 360 CSS pixels, not 540
+      {3, 360, 2},      {3, 359.9, 1},   // exactly fitting is fitting
+      {1.5, 719, 1},    {2, 539, 1},     {2, 100, 1},
+      {0, 800, 1},      {-2, 800, 1},    {std::nan(""), 800, 1},  // no ratio: 1
+      {1e9, 1e12, 16},                    // an absurd ratio stays bounded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", room " << c.room);
+    EXPECT_EQ(CanvasScale(c.ratio, c.room, 540), c.scale);
+  }
 }
 
 }  // namespace

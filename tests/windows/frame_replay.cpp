@@ -1,7 +1,7 @@
-// Checks what kibra.exe showed against the program's own model: recovers the
-// seed from the random pieces of the titles seen, replays the ticks with the
-// real grid, step and blend surface, and compares every live count and the
-// frame of one generation pixel for pixel. Run by the Windows end-to-end
+// Checks what kibra.exe showed against the model of the program: recovers the
+// seed from the random pieces of the titles seen, replays the ticks in the
+// model, and compares every live count and draw and the frame of one
+// generation pixel for pixel. Run by the Windows end-to-end
 // test, under Wine beside the program; the pointer must have painted nothing
 // and no tick must have been skipped up to the last title seen.
 //
@@ -19,15 +19,11 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
-#include "app/frame.h"
-#include "life/grid.h"
-#include "life/random.h"
-#include "life/step.h"
+#include "tests/support/life_model.h"
 #include "tests/support/seed_search.h"
 
 namespace {
@@ -45,33 +41,6 @@ struct Title {
 int Fail(const std::string& why) {
   std::cerr << "frame_replay: " << why << '\n';
   return 1;
-}
-
-// Seeds the grid from `seed` as start-up does and runs ticks 1 to `last`,
-// none skipped and nothing painted; returns the live count of every tick,
-// and the back buffer of tick `kept` (B, G, R, X rows of the client width)
-// in `keptFrame`.
-std::map<std::int32_t, std::int32_t> Replay(std::uint32_t seed, std::int32_t last,
-                                            std::int32_t kept,
-                                            std::vector<std::uint8_t>& keptFrame) {
-  RandomState = seed;
-  SeedGrid();
-  BackBuffer = std::make_unique<TABitmap>();
-  BackBuffer->SetWidth(ClientWidth);
-  BackBuffer->SetHeight(ClientHeight);
-  std::map<std::int32_t, std::int32_t> live;
-  for (std::int32_t generation = 1; generation <= last; ++generation) {
-    ClearFrame();
-    CountPass();
-    live[generation] =
-        DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
-    RandomBelow(60);  // the title's draw
-    if (generation == kept) {
-      const std::uint8_t* pixels = BackBuffer->PixelData();
-      keptFrame.assign(pixels, pixels + std::size_t{ClientWidth} * ClientHeight * 4);
-    }
-  }
-  return live;
 }
 
 }  // namespace
@@ -108,29 +77,32 @@ int main(int argc, char** argv) {
   if (after > StartUpAllowanceMs) return Fail("the seed is not the UTC time of day at start-up");
 
   const std::int32_t last = std::max(shown, titles.rbegin()->first);
-  std::vector<std::uint8_t> modelFrame;
-  const std::map<std::int32_t, std::int32_t> live = Replay(seed, last, shown, modelFrame);
+  std::set<std::int32_t> generations{shown};
+  for (const auto& [generation, title] : titles) generations.insert(generation);
+  const std::map<std::int32_t, e2e::ModelFrame> model =
+      e2e::ReplayTicks(seed, std::nullopt, generations, ClientWidth, ClientHeight);
   int differences = 0;
   for (const auto& [generation, title] : titles) {
-    if (live.at(generation) != title.live) {
+    const e2e::ModelFrame& tick = model.at(generation);
+    if (tick.liveCount != title.live || tick.draw != title.draw) {
       std::cerr << "generation " << generation << ": the title says " << title.live
-                << " live cells, the model " << live.at(generation) << '\n';
+                << " live cells and draws " << title.draw << ", the model " << tick.liveCount
+                << " and " << tick.draw << '\n';
       ++differences;
     }
   }
+  const e2e::BgrxImage& modelFrame = model.at(shown).frame;
   int pixels = 0;
   for (std::int32_t y = 0; y < ClientHeight; ++y) {
-    const std::uint8_t* model = &modelFrame[std::size_t(y) * ClientWidth * 4];
     for (std::int32_t x = 0; x < ClientWidth; ++x) {
+      const std::uint8_t* expected = modelFrame.Pixel(x, y);
       const unsigned char* seen = &frame[(std::size_t(y) * ClientWidth + std::size_t(x)) * 3];
       // The model's pixels are blue, green, red, X.
-      if (seen[0] != model[4 * x + 2] || seen[1] != model[4 * x + 1] ||
-          seen[2] != model[4 * x]) {
+      if (seen[0] != expected[2] || seen[1] != expected[1] || seen[2] != expected[0]) {
         if (pixels++ < 5) {
           std::cerr << "pixel (" << x << ", " << y << "): shown (" << int(seen[0]) << ", "
-                    << int(seen[1]) << ", " << int(seen[2]) << "), model ("
-                    << int(model[4 * x + 2]) << ", " << int(model[4 * x + 1]) << ", "
-                    << int(model[4 * x]) << ")\n";
+                    << int(seen[1]) << ", " << int(seen[2]) << "), model (" << int(expected[2])
+                    << ", " << int(expected[1]) << ", " << int(expected[0]) << ")\n";
         }
       }
     }

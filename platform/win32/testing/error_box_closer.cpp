@@ -75,6 +75,10 @@ struct ErrorBoxCloser::Watch {
   std::vector<ShownErrorBox> closed;
   // Told to close, but perhaps not gone before the next tick.
   HWND closing = nullptr;
+  // How long a box stays open, from when it was first seen.
+  ULONGLONG keepOpenMs = 0;
+  HWND seen = nullptr;
+  ULONGLONG seenAt = 0;
 
   static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     // Nothing may unwind through Windows' frames; a box missed for want of
@@ -88,6 +92,11 @@ struct ErrorBoxCloser::Watch {
   void CloseShownBox() {
     HWND box = FindErrorBox();
     if (box == nullptr || box == closing) return;
+    if (box != seen) {
+      seen = box;
+      seenAt = GetTickCount64();
+    }
+    if (GetTickCount64() - seenAt < keepOpenMs) return;
     closed.push_back(ReadErrorBox(box));
     closing = box;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
@@ -95,7 +104,8 @@ struct ErrorBoxCloser::Watch {
   }
 };
 
-ErrorBoxCloser::ErrorBoxCloser() : watch_(std::make_unique<Watch>()) {
+ErrorBoxCloser::ErrorBoxCloser(int keepOpenMs) : watch_(std::make_unique<Watch>()) {
+  watch_->keepOpenMs = static_cast<ULONGLONG>(std::max(keepOpenMs, 0));
   watch_->timerWindow.reset(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                             nullptr, GetModuleHandleW(nullptr), nullptr));
   if (!watch_->timerWindow) throw LastErrorOf("CreateWindowExW (the error-box watch)");

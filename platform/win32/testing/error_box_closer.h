@@ -22,10 +22,11 @@ struct ShownErrorBox {
 // closed. It looks for a box with a timer of its own, which the box's modal
 // loop ticks as it dispatches the thread's messages, as every other message
 // loop of the thread does. Make it and let it go on the thread that shows
-// the boxes; raises PlatformError when Windows refuses the timer.
+// the boxes; raises PlatformError when Windows refuses the timer. Each box
+// stays open for at least `keepOpenMs`.
 class ErrorBoxCloser {
  public:
-  ErrorBoxCloser();
+  explicit ErrorBoxCloser(int keepOpenMs = 0);
   ~ErrorBoxCloser();
   ErrorBoxCloser(const ErrorBoxCloser&) = delete;
   ErrorBoxCloser& operator=(const ErrorBoxCloser&) = delete;

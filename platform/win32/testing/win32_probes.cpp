@@ -63,6 +63,14 @@ Rect ClientRectOnScreen(const Win32Backend& backend) {
               topLeft.y + (client.bottom - client.top)};
 }
 
+std::wstring MainWindowClassName(const Win32Backend& backend) {
+  std::array<wchar_t, 256> name{};
+  const int length =
+      GetClassNameW(MainWindowOf(backend).Get(), name.data(), static_cast<int>(name.size()));
+  if (length == 0) throw LastErrorOf("GetClassNameW");
+  return std::wstring(name.data(), static_cast<std::size_t>(length));
+}
+
 std::wstring ApplicationWindowTitle(const Win32Backend& backend) {
   return TextOf(Win32Probe::StateOf(backend).applicationWindow.get());
 }
@@ -96,8 +104,11 @@ void PostButtonDown(const Win32Backend& backend, MouseButton button, Point clien
   Post(MainWindowOf(backend).Get(), message, keys, MAKELPARAM(x, y));
 }
 
-void PostCharacter(const Win32Backend& backend, wchar_t unit) {
-  Post(MainWindowOf(backend).Get(), WM_CHAR, unit, 1);
+void PostCharacter(const Win32Backend& backend, wchar_t unit, bool repeated) {
+  constexpr LPARAM repeatCountOne = 1;
+  constexpr LPARAM keyWasDown = LPARAM{1} << 30;
+  Post(MainWindowOf(backend).Get(), WM_CHAR, unit,
+       repeated ? repeatCountOne | keyWasDown : repeatCountOne);
 }
 
 void InvalidateClient(const Win32Backend& backend) {
@@ -108,6 +119,42 @@ void InvalidateClient(const Win32Backend& backend) {
 
 void PostCloseRequest(const Win32Backend& backend) {
   Post(MainWindowOf(backend).Get(), WM_CLOSE, 0, 0);
+}
+
+void PlacePointer(Point screen) {
+  if (!SetCursorPos(screen.X, screen.Y)) throw LastErrorOf("SetCursorPos");
+}
+
+void PostStartOwnLoop(const Win32Backend& backend, OwnLoop loop, int giveUpAfterMs) {
+  HWND window = MainWindowOf(backend).Get();
+  // SC_MOVE with HTCAPTION moves as a drag of the title bar does; SC_KEYMENU
+  // with a space opens the window menu as Alt+Space does.
+  if (loop == OwnLoop::Move) {
+    Post(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  } else {
+    Post(window, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  }
+  // A thread timer's procedure runs wherever its message is dispatched,
+  // inside Windows' own loops too.
+  const TIMERPROC giveUp = [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    for (int press = 0; press < 2; ++press) {
+      PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+  };
+  if (SetTimer(nullptr, 0, static_cast<UINT>(giveUpAfterMs), giveUp) == 0) {
+    throw LastErrorOf("SetTimer");
+  }
+}
+
+void PostEndOwnLoop(const Win32Backend& backend) {
+  for (int press = 0; press < 2; ++press) {
+    Post(MainWindowOf(backend).Get(), WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+}
+
+bool InWindowsOwnLoop(const Win32Backend& backend) {
+  return Win32Probe::StateOf(backend).ownLoops > 0;
 }
 
 }  // namespace win32_test

@@ -21,6 +21,8 @@ std::vector<std::uint8_t> CaptureClient(const Win32Backend& backend);
 std::wstring ShownTitle(const Win32Backend& backend);
 // The client area on the screen.
 Rect ClientRectOnScreen(const Win32Backend& backend);
+// The name of the main window's class (GetClassNameW).
+std::wstring MainWindowClassName(const Win32Backend& backend);
 // The application's title as its hidden window holds it.
 std::wstring ApplicationWindowTitle(const Win32Backend& backend);
 
@@ -30,8 +32,28 @@ std::wstring ApplicationWindowTitle(const Win32Backend& backend);
 // ssAlt cannot be posted, as the window reads it from the keyboard.
 void PostButtonDown(const Win32Backend& backend, MouseButton button, Point client,
                     ShiftState shift);
-void PostCharacter(const Win32Backend& backend, wchar_t unit);
+// A character typed; `repeated` sets the auto-repeat bit (bit 30 of lParam)
+// that Windows sets while a key is held down.
+void PostCharacter(const Win32Backend& backend, wchar_t unit, bool repeated = false);
 void InvalidateClient(const Win32Backend& backend);
 void PostCloseRequest(const Win32Backend& backend);
+// Puts the pointer at `screen` (SetCursorPos).
+void PlacePointer(Point screen);
+
+// The loops Windows runs on a window by itself.
+enum class OwnLoop {
+  Move,        // moving the window, as a press on the title bar starts it
+  WindowMenu,  // the window menu, as Alt+Space opens it
+};
+// Starts Windows' own loop on the main window when the program's loop next
+// dispatches; the loop ends with PostEndOwnLoop, or by itself after
+// `giveUpAfterMs` in case nothing of the program runs inside it to end it.
+void PostStartOwnLoop(const Win32Backend& backend, OwnLoop loop, int giveUpAfterMs);
+// Ends the loop as the Escape key does (twice: the window menu closes, then
+// the menu mode ends).
+void PostEndOwnLoop(const Win32Backend& backend);
+// Whether a loop of Windows' own runs on the main window, as the backend
+// has seen it begin and not yet end.
+bool InWindowsOwnLoop(const Win32Backend& backend);
 
 }  // namespace platform::win32_test

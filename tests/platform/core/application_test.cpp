@@ -238,6 +238,33 @@ TEST_F(ApplicationTest, GeometryIsReadLiveFromTheWindow) {
   EXPECT_EQ(form->Width(), 546);
 }
 
+// Shown at scale 3, the window is three times larger on the screen, and
+// everything the form reads from it is logical.
+TEST_F(ApplicationTest, AtAScaleTheFormReadsLogicalPixels) {
+  memory = &UseMemoryBackend(Scale{3});
+  Create();
+  EXPECT_EQ(memory->MainWindowScreenRect(), (ScreenRect{627, 339, 627 + 1638, 339 + 1290}));
+  EXPECT_EQ(form->outerSizeInCreate, (Point{546, 430}));
+  struct Case {
+    ScreenPoint dragged;
+    Point seen;
+  };
+  const Case cases[] = {{{-20, 701}, {-7, 233}}, {{-21, -1}, {-7, -1}}, {{3, 5}, {1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dragged to " << c.dragged.X << "," << c.dragged.Y);
+    memory->MoveMainWindow(c.dragged);
+    EXPECT_EQ(form->Left(), c.seen.X);
+    EXPECT_EQ(form->Top(), c.seen.Y);
+    EXPECT_EQ(form->Width(), 546);
+    EXPECT_EQ(form->Height(), 430);
+  }
+  memory->SetCursorPos({-1, 8});
+  EXPECT_EQ(GetCursorPos(), (Point{-1, 2}));
+  memory->PostMouseDown({29, 62});
+  Application().ProcessMessages();
+  EXPECT_EQ(form->log.back(), "click 0 0 9,20");
+}
+
 TEST_F(ApplicationTest, TitlesReachTheBackendByteForByte) {
   Create();
   const std::string score = "[\x83\x58\x83\x52\x83\x41:0p]";  // [スコア:0p]

@@ -1,0 +1,37 @@
+#pragma once
+// Test support for the X11 backend: what its main window shows, how many
+// ticks wait, whether the connection would wake the loop, and whether a
+// bitmap's pixels are lent. Part of platform_x11_testing, which the program
+// does not link.
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/x11/x11_backend.h"
+
+namespace platform::x11_test {
+
+// What the main window shows, as the backend last put it: B, G, R, X bytes
+// (X = 0), rows of 4 * client width. Raises PlatformError(ErrorNotReady)
+// without a main window.
+std::vector<std::uint8_t> CaptureClient(const X11Backend& backend);
+
+// The timers with a tick waiting right now: pending and not yet delivered,
+// or due and not yet posted because the loop is held up. At most one per
+// timer.
+int WaitingTicks(const X11Backend& backend);
+
+// Whether the X connection brings something to read within `timeout`
+// (what is buffered is sent first), as the loop waits for it. Nothing is
+// read; events already read and not handed out count as something.
+bool ConnectionWakes(const X11Backend& backend, std::chrono::milliseconds timeout);
+
+// Returns once the server has carried out every request the backend has
+// sent: one round trip.
+void Sync(const X11Backend& backend);
+
+// Whether shared memory with the server is in use.
+bool SharesMemory(const X11Backend& backend);
+
+}  // namespace platform::x11_test

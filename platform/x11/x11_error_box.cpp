@@ -1,0 +1,407 @@
+#include "platform/x11/x11_error_box.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/x11_names.h"
+#include "platform/x11/x11_window.h"
+#include "platform/x11/x11_window_manager_hints.h"
+#include "platform/x11/x11_xft.h"
+
+namespace platform {
+
+namespace {
+
+// The box's measures in pixels.
+constexpr int Margin = 20;
+constexpr int IconSize = 32;
+constexpr int IconGap = 14;  // between the icon and the text
+constexpr int ButtonWidth = 88;
+constexpr int ButtonHeight = 26;
+constexpr int ButtonGap = 18;  // between the text and the button
+constexpr int LineGap = 2;
+// Xft draws each text in one font: plain text in the desktop's sans-serif,
+// other text in a font with Japanese glyphs where one is installed, as the
+// platform's messages may carry them.
+constexpr char PlainFont[] = "sans-serif:pixelsize=12";
+constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
+
+constexpr xcb_keysym_t KeyReturn = 0xFF0D, KeypadEnter = 0xFF8D, KeyEscape = 0xFF1B,
+                       KeySpace = 0x20;
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+int TextWidth(Display* display, XftFont* font, std::string_view utf8) {
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()),
+                     static_cast<int>(utf8.size()), &extents);
+  return extents.xOff;
+}
+
+struct Colours {
+  std::uint32_t background, buttonFace, stopRed, white;
+};
+
+class ErrorBox {
+ public:
+  ErrorBox(const X11ErrorBoxContext& context, std::string_view text)
+      : context_(context),
+        connection_(context.connection),
+        c_(connection_.Get()),
+        display_(connection_.Xlib()),
+        screen_(connection_.ScreenNumber()),
+        visual_(XlibVisualOf(display_, screen_, connection_.Visual().Id)),
+        colormap_(connection_.Colormap()),
+        lines_(Lines(text)),
+        survived_(display_),
+        font_(display_, screen_, IsAscii(text) ? PlainFont : JapaneseFont),
+        ink_(display_, visual_, colormap_, 0, 0, 0),
+        buttonFace_(display_, visual_, colormap_, 225, 225, 225),
+        buttonEdge_(display_, visual_, colormap_, 0, 120, 215),
+        colours_{connection_.Packer().PixelOf(0xF0F0F0), connection_.Packer().PixelOf(0xE1E1E1),
+                 connection_.Packer().PixelOf(0x2311E8), connection_.Packer().PixelOf(0xFFFFFF)} {}
+  ~ErrorBox();
+  ErrorBox(const ErrorBox&) = delete;
+  ErrorBox& operator=(const ErrorBox&) = delete;
+
+  // Maps the box; false where no font could be opened: then there is
+  // nothing to show.
+  bool Show(std::string_view title);
+  void RunUntilClosed();
+
+ private:
+  xcb_window_t MakeWindow(xcb_window_t parent, int x, int y, int width, int height,
+                          std::uint32_t background, std::uint32_t events);
+  bool IsOurs(xcb_window_t window) const {
+    return window == box_ || window == label_ || window == button_;
+  }
+  // False for an event that is not the box's: it waits for the loop.
+  bool Handle(const xcb_generic_event_t& event);
+  void DrawIcon();
+  void DrawText();
+  void DrawButton();
+
+  const X11ErrorBoxContext& context_;
+  X11Connection& connection_;
+  xcb_connection_t* c_;
+  Display* display_;
+  int screen_;
+  Visual* visual_;
+  xcb_colormap_t colormap_;
+  std::vector<std::string> lines_;
+  XlibErrorsSurvived survived_;  // before every Xft handle, so it outlives them
+  XftFontHandle font_;
+  XftColourHandle ink_, buttonFace_, buttonEdge_;
+  Colours colours_;
+  int iconY_ = Margin;
+  int lineHeight_ = 0;
+  std::uint32_t firstRequest_ = 0;
+  xcb_window_t box_ = 0, label_ = 0, button_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::unique_ptr<XftDrawHandle> labelDrawing_, buttonDrawing_;
+  bool buttonPressed_ = false;
+  bool closed_ = false;
+  bool destroyed_ = false;  // by another client
+  std::deque<X11Event> heldBack_;  // for the loop, in order
+};
+
+xcb_window_t ErrorBox::MakeWindow(xcb_window_t parent, int x, int y, int width, int height,
+                                  std::uint32_t background, std::uint32_t events) {
+  const xcb_window_t window = xcb_generate_id(c_);
+  const std::uint32_t values[] = {background, 0, events, colormap_};
+  const xcb_void_cookie_t made = xcb_create_window(
+      c_, static_cast<std::uint8_t>(connection_.Visual().Depth), window, parent,
+      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+      connection_.Visual().Id,
+      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+  if (firstRequest_ == 0) firstRequest_ = made.sequence;
+  return window;
+}
+
+bool ErrorBox::Show(std::string_view title) {
+  XftFont* font = font_.Get();
+  if (font == nullptr || visual_ == nullptr) return false;
+  lineHeight_ = font->ascent + font->descent + LineGap;
+  int textWidth = 0;
+  for (const std::string& line : lines_) {
+    textWidth = std::max(textWidth, TextWidth(display_, font, line));
+  }
+  const int textHeight = static_cast<int>(lines_.size()) * lineHeight_;
+  const int contentHeight = std::max(IconSize, textHeight);
+  const int textX = Margin + IconSize + IconGap;
+  // Text shorter than the icon sits level with its middle.
+  const int textY = Margin + (contentHeight - textHeight) / 2;
+  iconY_ = Margin + (contentHeight - IconSize) / 2;
+  const int width = std::max(textX + textWidth + Margin, ButtonWidth + 2 * Margin);
+  const int buttonY = Margin + contentHeight + ButtonGap;
+  const int height = buttonY + ButtonHeight + Margin;
+  // Over the middle of the owner's client area, as a dialog of it.
+  const xcb_screen_t& screen = connection_.Screen();
+  int x = std::max(0, (screen.width_in_pixels - width) / 2);
+  int y = std::max(0, (screen.height_in_pixels - height) / 2);
+  if (context_.owner != nullptr) {
+    const xcb_window_t owner = context_.owner->Id();
+    const X11Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, owner, screen.root, 0, 0), nullptr));
+    if (place) {
+      x = std::max(0, place->dst_x + (context_.owner->ClientWidth() - width) / 2);
+      y = std::max(0, place->dst_y + (context_.owner->ClientHeight() - height) / 2);
+    }
+  }
+  box_ = MakeWindow(screen.root, x, y, width, height, colours_.background,
+                    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
+                        XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  // The text and the button are windows of their own, named as they read,
+  // so that tools that list a dialog's parts (and tests) find them.
+  label_ = MakeWindow(box_, textX, textY, std::max(textWidth, 1), textHeight, colours_.background,
+                      XCB_EVENT_MASK_EXPOSURE);
+  button_ = MakeWindow(box_, (width - ButtonWidth) / 2, buttonY, ButtonWidth, ButtonHeight,
+                       colours_.buttonFace,
+                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                           XCB_EVENT_MASK_BUTTON_RELEASE);
+  std::string text;
+  for (const std::string& line : lines_) text += (text.empty() ? "" : "\n") + line;
+  const X11Atoms& atoms = connection_.Atoms();
+  SetX11Name(c_, atoms, label_, X11Name::Title, text);
+  SetX11Name(c_, atoms, button_, X11Name::Title, "OK");
+  SetX11Name(c_, atoms, box_, X11Name::Title, title);
+  SetX11Name(c_, atoms, box_, X11Name::IconName, title);
+  X11WindowManagerHints hints{.X = x,
+                              .Y = y,
+                              .Width = width,
+                              .Height = height,
+                              .Type = atoms.NetWmWindowTypeDialog,
+                              .Motif = DialogHints,
+                              .TransientFor = std::nullopt,
+                              .Icon = false};
+  if (context_.owner != nullptr) hints.TransientFor = context_.owner->Id();
+  DescribeToWindowManager(c_, atoms, box_, hints);
+  gc_ = xcb_generate_id(c_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c_, gc_, box_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  labelDrawing_ = std::make_unique<XftDrawHandle>(display_, label_, visual_, colormap_);
+  buttonDrawing_ = std::make_unique<XftDrawHandle>(display_, button_, visual_, colormap_);
+  xcb_map_subwindows(c_, box_);
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c_, box_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_map_window(c_, box_);
+  connection_.Flush();
+  return true;
+}
+
+ErrorBox::~ErrorBox() {
+  labelDrawing_.reset();
+  buttonDrawing_.reset();
+  XFlush(display_);
+  if (box_ != 0 && !destroyed_) {
+    if (context_.owner != nullptr) {
+      // Without a window manager nobody else gives the focus back.
+      const X11Reply<xcb_get_input_focus_reply_t> focus(
+          xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+      if (focus && focus->focus == box_) {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, context_.owner->Id(),
+                            XCB_CURRENT_TIME);
+      }
+    }
+    xcb_destroy_window(c_, box_);
+  }
+  if (gc_ != 0) xcb_free_gc(c_, gc_);
+  connection_.Flush();
+  // Errors of the box's requests are survived: another client may have
+  // destroyed its windows at any moment.
+  if (firstRequest_ != 0) {
+    connection_.Forgive(firstRequest_, xcb_no_operation(c_).sequence);
+  }
+  for (X11Event& event : heldBack_) connection_.Keep(std::move(event));
+}
+
+void ErrorBox::RunUntilClosed() {
+  const int fd = connection_.FileDescriptor();
+  while (!closed_) {
+    // A stop stays asked for: the loop closes the program after the box.
+    if (context_.stops.Raised()) return;
+    X11Event event = connection_.NextQueued();
+    if (!event) {
+      connection_.Flush();
+      std::array<pollfd, 2> waits{pollfd{fd, POLLIN, 0},
+                                  pollfd{context_.stops.FileDescriptor(), POLLIN, 0}};
+      poll(waits.data(), waits.size(), -1);
+      if (waits[0].revents == 0) continue;
+      event = connection_.NextFromSocket();
+      if (!event) continue;
+    }
+    connection_.NoteCarriedOut(event->full_sequence);
+    if (!Handle(*event)) heldBack_.push_back(std::move(event));
+  }
+}
+
+bool ErrorBox::Handle(const xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case 0: {
+      const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+      if (static_cast<std::int32_t>(error.full_sequence - firstRequest_) >= 0 ||
+          connection_.Forgiven(error.full_sequence)) {
+        return true;  // one of the box's requests, survived
+      }
+      connection_.EndOnError(error);
+    }
+    case XCB_EXPOSE: {
+      const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
+      if (context_.owner != nullptr && expose.window == context_.owner->Id()) {
+        if (expose.count == 0) context_.owner->Repaint();
+        return true;
+      }
+      if (!IsOurs(expose.window)) return false;
+      if (expose.count != 0) return true;  // the last of a series repaints once
+      if (expose.window == box_) DrawIcon();
+      if (expose.window == label_) DrawText();
+      if (expose.window == button_) DrawButton();
+      return true;
+    }
+    case XCB_MAP_NOTIFY: {
+      const auto& mapped = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+      if (mapped.window != box_) return false;
+      // A window manager gives a new dialog the focus itself; without one
+      // the box takes it, so that Enter and Escape reach it.
+      xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, box_, XCB_CURRENT_TIME);
+      return true;
+    }
+    case XCB_KEY_PRESS: {
+      const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
+      if (press.event != box_) return false;
+      const xcb_keysym_t key = context_.keysym ? context_.keysym(press.detail, 0) : 0;
+      if (key == KeyReturn || key == KeypadEnter || key == KeyEscape || key == KeySpace) {
+        closed_ = true;
+      }
+      return true;
+    }
+    case XCB_BUTTON_PRESS: {
+      const auto& press = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      if (!IsOurs(press.event)) return false;
+      if (press.detail == 1 && press.event == button_) buttonPressed_ = true;
+      return true;
+    }
+    case XCB_BUTTON_RELEASE: {
+      const auto& release = reinterpret_cast<const xcb_button_release_event_t&>(event);
+      if (!IsOurs(release.event)) return false;
+      // OK counts where the press began on it and the release ends on it.
+      if (release.detail == 1 && buttonPressed_ && release.event == button_ &&
+          release.event_x >= 0 && release.event_y >= 0 && release.event_x < ButtonWidth &&
+          release.event_y < ButtonHeight) {
+        closed_ = true;
+      }
+      buttonPressed_ = false;
+      return true;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+      if (message.window != box_) return false;
+      const X11Atoms& atoms = connection_.Atoms();
+      if (message.type == atoms.WmProtocols && message.format == 32) {
+        if (message.data.data32[0] == atoms.WmDeleteWindow) closed_ = true;
+        if (message.data.data32[0] == atoms.NetWmPing) {
+          xcb_client_message_event_t answer = message;
+          answer.window = connection_.Screen().root;
+          xcb_send_event(c_, 0, answer.window,
+                         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                         reinterpret_cast<const char*>(&answer));
+        }
+      }
+      return true;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto& gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+      if (!IsOurs(gone.window) && !IsOurs(gone.event)) return false;
+      if (gone.window == box_) {
+        // Destroyed by someone else: as good as closed.
+        destroyed_ = true;
+        closed_ = true;
+      }
+      return true;
+    }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_REPARENT_NOTIFY: {
+      const auto& notify = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+      return IsOurs(notify.window) || IsOurs(notify.event);
+    }
+    default:
+      return false;
+  }
+}
+
+void ErrorBox::DrawIcon() {
+  // The stop icon: a red disc crossed by a white bar.
+  const std::uint32_t red = colours_.stopRed;
+  xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &red);
+  const xcb_arc_t disc{Margin, static_cast<std::int16_t>(iconY_), IconSize, IconSize, 0, 360 * 64};
+  xcb_poly_fill_arc(c_, box_, gc_, 1, &disc);
+  const std::uint32_t white = colours_.white;
+  xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &white);
+  const xcb_rectangle_t bar{Margin + 7, static_cast<std::int16_t>(iconY_ + 13), IconSize - 14, 6};
+  xcb_poly_fill_rectangle(c_, box_, gc_, 1, &bar);
+  connection_.Flush();
+}
+
+void ErrorBox::DrawText() {
+  XftFont* font = font_.Get();
+  int baseline = font->ascent;
+  for (const std::string& line : lines_) {
+    XftDrawStringUtf8(labelDrawing_->Get(), ink_.Get(), font, 0, baseline,
+                      reinterpret_cast<const FcChar8*>(line.data()),
+                      static_cast<int>(line.size()));
+    baseline += lineHeight_;
+  }
+  XFlush(display_);
+}
+
+void ErrorBox::DrawButton() {
+  // The default button: its face, a coloured edge and its word in the middle.
+  XftDraw* draw = buttonDrawing_->Get();
+  XftDrawRect(draw, buttonFace_.Get(), 0, 0, ButtonWidth, ButtonHeight);
+  XftDrawRect(draw, buttonEdge_.Get(), 0, 0, ButtonWidth, 1);
+  XftDrawRect(draw, buttonEdge_.Get(), 0, ButtonHeight - 1, ButtonWidth, 1);
+  XftDrawRect(draw, buttonEdge_.Get(), 0, 0, 1, ButtonHeight);
+  XftDrawRect(draw, buttonEdge_.Get(), ButtonWidth - 1, 0, 1, ButtonHeight);
+  XftFont* font = font_.Get();
+  const std::string_view word = "OK";
+  const int x = (ButtonWidth - TextWidth(display_, font, word)) / 2;
+  const int y = (ButtonHeight - font->ascent - font->descent) / 2 + font->ascent;
+  XftDrawStringUtf8(draw, ink_.Get(), font, x, y, reinterpret_cast<const FcChar8*>(word.data()),
+                    static_cast<int>(word.size()));
+  XFlush(display_);
+}
+
+}  // namespace
+
+bool ShowX11ErrorBox(const X11ErrorBoxContext& context, std::string_view utf8Title,
+                     std::string_view utf8Text) {
+  ErrorBox box(context, utf8Text);
+  if (!box.Show(utf8Title)) return false;
+  box.RunUntilClosed();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,232 @@
+#include "platform/x11/x11_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/core/cp932.h"
+#include "platform/core/error.h"
+#include "platform/x11/x11_names.h"
+#include "platform/x11/x11_window_manager_hints.h"
+
+namespace platform {
+
+namespace {
+
+// The PutImage request's own bytes before its pixels.
+constexpr std::size_t PutImageHeader = 24;
+
+// No style is resizable (the client area keeps its size), so none offers
+// resizing or maximising. A dialog cannot be minimised either.
+std::optional<MotifHints> MotifHintsFor(BorderStyle border) {
+  switch (border) {
+    case BorderStyle::bsNone:
+      return BorderlessHints;
+    case BorderStyle::bsDialog:
+      return DialogHints;
+    case BorderStyle::bsSingle:
+    case BorderStyle::bsSizeable:
+      return MotifHints{
+          .flags = motif::HasFunctions | motif::HasDecorations,
+          .functions = motif::Move | motif::Minimise | motif::Close,
+          .decorations = motif::Border | motif::Title | motif::Menu | motif::MinimiseBox};
+  }
+  return std::nullopt;
+}
+
+xcb_window_t CreateTopLevel(const X11Connection& connection, const WindowDescription& description) {
+  xcb_connection_t* c = connection.Get();
+  const xcb_window_t window = xcb_generate_id(c);
+  // The events of the main window; no property changes, so that our own
+  // title writes tell us nothing.
+  const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
+                               XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  const std::uint32_t values[] = {connection.Packer().PixelOf(description.Color), 0, events,
+                                  connection.Colormap()};
+  xcb_create_window(c, static_cast<std::uint8_t>(connection.Visual().Depth), window,
+                    connection.Screen().root, static_cast<std::int16_t>(description.Left),
+                    static_cast<std::int16_t>(description.Top),
+                    static_cast<std::uint16_t>(description.ClientWidth),
+                    static_cast<std::uint16_t>(description.ClientHeight), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual().Id,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                    values);
+  return window;
+}
+
+}  // namespace
+
+std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes) {
+  if (rowBytes == 0 || maximumRequestBytes <= PutImageHeader + rowBytes) return 1;
+  const std::size_t rows = (maximumRequestBytes - PutImageHeader) / rowBytes;
+  return static_cast<std::int32_t>(std::min<std::size_t>(rows, MaxBitmapSide));
+}
+
+X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description)
+    : session_(std::move(session)),
+      connection_(session_->connection),
+      window_(CreateTopLevel(*connection_, description)),
+      gc_(xcb_generate_id(connection_->Get())),
+      pointer_(connection_, window_, description.ClientWidth, description.ClientHeight),
+      width_(description.ClientWidth),
+      height_(description.ClientHeight) {
+  if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
+    throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
+  }
+  xcb_connection_t* c = connection_->Get();
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  const X11Atoms& atoms = connection_->Atoms();
+  DescribeToWindowManager(c, atoms, window_,
+                          X11WindowManagerHints{.X = description.Left,
+                                                .Y = description.Top,
+                                                .Width = width_,
+                                                .Height = height_,
+                                                .Type = atoms.NetWmWindowTypeNormal,
+                                                .Motif = MotifHintsFor(description.Border),
+                                                .TransientFor = std::nullopt,
+                                                .Icon = true});
+  SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
+  if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
+  if (connection_->TakesThePicture()) {
+    shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
+  }
+  if (shared_) {
+    FillBgrx(Picture(), description.Color);
+  } else {
+    kept_.emplace(width_, height_, description.Color);
+  }
+  xcb_map_window(c, window_);
+  connection_->Flush();
+  session_->mainWindow = this;
+}
+
+X11Window::~X11Window() {
+  if (session_->mainWindow == this) session_->mainWindow = nullptr;
+  xcb_connection_t* c = connection_->Get();
+  xcb_free_gc(c, gc_);
+  xcb_destroy_window(c, window_);
+  xcb_flush(c);
+}
+
+void X11Window::SetTitle(std::string_view cp932) {
+  SetX11Name(connection_->Get(), connection_->Atoms(), window_, X11Name::Title,
+             titleText_.Convert(cp932));
+}
+
+void X11Window::SetTaskBarName(std::string_view utf8) {
+  SetX11Name(connection_->Get(), connection_->Atoms(), window_, X11Name::IconName, utf8);
+}
+
+X11PutTarget X11Window::Target() const {
+  return X11PutTarget{window_, gc_, static_cast<std::uint8_t>(connection_->Visual().Depth)};
+}
+
+BgrxView X11Window::Picture() {
+  if (shared_) return BgrxView{shared_->Data(), width_, height_};
+  return BgrxView{kept_->Data(), width_, height_};
+}
+
+void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
+                             std::int32_t sourceY) {
+  const auto* lent = dynamic_cast<const X11LentPixels*>(source.Storage);
+  if (lent != nullptr && &lent->Image()->Connection() == connection_.get() &&
+      connection_->TakesThePicture() && source.Format == PixelFormat::pf32bit &&
+      source.Stride == 4 * source.Width && source.Pixels == lent->Image()->Data()) {
+    // The bitmap's pixels are where the server reads them: the part on the
+    // window goes without a copy.
+    const CopyRegion region = ClipCopy(width_, height_, x, y, width, height, source.Width,
+                                       source.Height, sourceX, sourceY);
+    if (region.Empty()) return;
+    lent->Image()->Put(Target(), source.Width, source.Height, region.SourceX, region.SourceY,
+                       region.Width, region.Height, region.DestX, region.DestY);
+    lentShown_ = LentPut{lent->Image(), source.Width, source.Height, region};
+    return;
+  }
+  if (shared_) shared_->AwaitWritable();
+  const CopyRegion region = CopyIntoBgrx(Picture(), x, y, width, height, source, sourceX, sourceY);
+  if (region.Empty()) return;
+  lentShown_.reset();
+  PutOwn(region);
+}
+
+void X11Window::PutOwn(const CopyRegion& region) {
+  if (shared_) {
+    shared_->Put(Target(), width_, height_, region.DestX, region.DestY, region.Width,
+                 region.Height, region.DestX, region.DestY);
+    return;
+  }
+  PutThroughConnection(region);
+}
+
+void X11Window::PutThroughConnection(const CopyRegion& region) {
+  const X11PixelPacker& packer = connection_->Packer();
+  const bool asTheyAre = connection_->TakesThePicture();
+  // Rows are padded to 32 bits, the scanline pad of every pixmap format
+  // of 16, 24 and 32 bits a pixel.
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(region.Width) * packer.BytesPerPixel() + 3) / 4 * 4;
+  const std::int32_t rowsPerPut =
+      std::min(region.Height, RowsPerPut(connection_->MaximumRequestBytes(), rowBytes));
+  staging_.resize(rowBytes * static_cast<std::size_t>(rowsPerPut));
+  const BgrxView picture = Picture();
+  xcb_connection_t* c = connection_->Get();
+  for (std::int32_t first = 0; first < region.Height; first += rowsPerPut) {
+    const std::int32_t rows = std::min(rowsPerPut, region.Height - first);
+    for (std::int32_t row = 0; row < rows; ++row) {
+      const std::uint8_t* from =
+          picture.Pixels +
+          (static_cast<std::size_t>(region.DestY + first + row) * width_ + region.DestX) * 4;
+      std::uint8_t* to = staging_.data() + static_cast<std::size_t>(row) * rowBytes;
+      if (asTheyAre) {
+        std::memcpy(to, from, static_cast<std::size_t>(region.Width) * 4);
+      } else {
+        packer.Pack(from, to, region.Width);
+      }
+    }
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                  static_cast<std::uint16_t>(region.Width), static_cast<std::uint16_t>(rows),
+                  static_cast<std::int16_t>(region.DestX),
+                  static_cast<std::int16_t>(region.DestY + first), 0,
+                  static_cast<std::uint8_t>(connection_->Visual().Depth),
+                  static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                  staging_.data());
+  }
+  connection_->Flush();
+}
+
+void X11Window::Repaint() {
+  if (lentShown_) {
+    const LentPut& shown = *lentShown_;
+    shown.image->Put(Target(), shown.imageWidth, shown.imageHeight, shown.region.SourceX,
+                     shown.region.SourceY, shown.region.Width, shown.region.Height,
+                     shown.region.DestX, shown.region.DestY);
+    return;
+  }
+  PutOwn(CopyRegion{0, 0, 0, 0, width_, height_});
+}
+
+std::vector<std::uint8_t> X11Window::Shown() const {
+  std::vector<std::uint8_t> pixels(std::size_t{4} * width_ * height_);
+  const std::uint8_t* picture = shared_ ? shared_->Data() : kept_->Bytes().data();
+  std::copy(picture, picture + pixels.size(), pixels.begin());
+  if (lentShown_) {
+    const LentPut& shown = *lentShown_;
+    for (std::int32_t row = 0; row < shown.region.Height; ++row) {
+      const std::uint8_t* from =
+          shown.image->Data() +
+          (static_cast<std::size_t>(shown.region.SourceY + row) * shown.imageWidth +
+           shown.region.SourceX) * 4;
+      std::copy(from, from + std::size_t{4} * shown.region.Width,
+                pixels.begin() +
+                    static_cast<std::ptrdiff_t>(
+                        (static_cast<std::size_t>(shown.region.DestY + row) * width_ +
+                         shown.region.DestX) * 4));
+    }
+  }
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+  return pixels;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The main window on X11: a fixed-size top-level window on the chosen
+// visual, described to the window manager before it is mapped, with the
+// background colour as the server's own background so that it shows before
+// the first frame. Frames are put from the bitmap's lent shared memory
+// without a copy where the bitmap's pixels live there; otherwise they are
+// copied into the window's picture and put from shared memory of its own,
+// or through the connection in pieces within the server's request length,
+// converted where the visual's pixels differ from the picture's. Internal
+// to the X11 backend.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/bgrx_image.h"
+#include "platform/x11/iconv_converter.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_shared_image.h"
+
+namespace platform {
+
+class X11Window;
+
+// What the backend and its main window share.
+struct X11Session {
+  explicit X11Session(std::shared_ptr<X11Connection> c) : connection(std::move(c)) {}
+  std::shared_ptr<X11Connection> connection;
+  X11Window* mainWindow = nullptr;  // while it exists; the window sets and clears it
+  std::string applicationTitle;     // UTF-8: the name a task bar shows
+};
+
+// How many rows of rowBytes each fit in one PutImage request of at most
+// maximumRequestBytes, the request's own header included; at least one.
+std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes);
+
+class X11Window final : public NativeWindow {
+ public:
+  X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description);
+  ~X11Window() override;
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  Rect OuterRect() override { return pointer_.OuterRect(); }
+  void SetTitle(std::string_view cp932) override;
+  void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    const BitmapHandle& source, std::int32_t sourceX,
+                    std::int32_t sourceY) override;
+
+  xcb_window_t Id() const { return window_; }
+  std::int32_t ClientWidth() const { return width_; }
+  std::int32_t ClientHeight() const { return height_; }
+  X11Pointer& Pointer() { return pointer_; }
+  // The application title as the name a task bar shows for the window.
+  void SetTaskBarName(std::string_view utf8);
+  // Puts again what the window last showed, as after an exposure; for a
+  // loop that must not run the program's handlers.
+  void Repaint();
+  // What the window shows, as the picture's bytes (fourth byte 0): for the
+  // backend's probes.
+  std::vector<std::uint8_t> Shown() const;
+
+ private:
+  // What the window last showed: the window's own picture, or a part of a
+  // lent image.
+  struct LentPut {
+    std::shared_ptr<X11SharedImage> image;
+    std::int32_t imageWidth = 0, imageHeight = 0;
+    CopyRegion region;
+  };
+  X11PutTarget Target() const;
+  // The window's own picture, shared with the server or not.
+  BgrxView Picture();
+  void PutOwn(const CopyRegion& region);
+  void PutThroughConnection(const CopyRegion& region);
+
+  std::shared_ptr<X11Session> session_;
+  std::shared_ptr<X11Connection> connection_;
+  xcb_window_t window_;
+  xcb_gcontext_t gc_;
+  X11Pointer pointer_;
+  std::int32_t width_;
+  std::int32_t height_;
+  // The window's own picture: in memory shared with the server where it
+  // takes the picture's bytes as they are and shares memory, else here.
+  std::shared_ptr<X11SharedImage> shared_;
+  std::optional<BgrxImage> kept_;
+  std::vector<std::uint8_t> staging_;  // a piece of the picture on its way
+  std::optional<LentPut> lentShown_;
+  IconvConverter titleText_ = Cp932ToUtf8Converter();  // opened once for every tick's title
+};
+
+}  // namespace platform

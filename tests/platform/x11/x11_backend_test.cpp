@@ -1,0 +1,290 @@
+// The X11 backend on a private Xvfb display, in the test's own process:
+// the window shows exactly the frames copied to it (lent, copied, through
+// the connection), ticks keep their timer, the loop hands out every event
+// it has read before it waits, stop signals close the window, and an error
+// of the server ends the program with one line.
+
+#include "platform/x11/x11_backend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+// After GoogleTest, which has names Xlib defines as macros.
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/error.h"
+#include "platform/core/services.h"
+#include "platform/memory/memory_backend.h"
+#include "platform/x11/testing/x11_probe.h"
+#include "tests/support/backend_test_support.h"
+#include "tests/support/display_environment.h"
+#include "tests/support/virtual_display.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How many pixels of the window's client area differ from `expected`
+// (B, G, R, X rows of 540), as the server shows them.
+int DifferingPixels(e2e::VirtualDisplay& display, ::Window window,
+                    const std::vector<std::uint8_t>& expected) {
+  const std::optional<e2e::BgrxImage> shown = display.Grab(window, 540, 400);
+  if (!shown) return -1;
+  int differing = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 540; ++x) {
+      const std::uint8_t* a = shown->Pixel(x, y);
+      const std::uint8_t* b = &expected[(std::size_t(y) * 540 + x) * 4];
+      differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    }
+  }
+  return differing;
+}
+
+// The System V shared memory segments this process made, from the
+// kernel's list.
+int SystemVSegmentsOf(pid_t pid) {
+  std::ifstream list("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(list, line);  // the heading
+  int segments = 0;
+  while (std::getline(list, line)) {
+    std::istringstream fields(line);
+    long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+    fields >> key >> id >> perms >> size >> creator;
+    segments += creator == pid;
+  }
+  return segments;
+}
+
+class X11BackendTest : public testing::Test {
+ protected:
+  void StartDisplay(const e2e::VirtualDisplayOptions& options = {}) {
+    std::string why;
+    display_ = e2e::VirtualDisplay::Start(why, options);
+    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
+    environment_.emplace(display_->Name());
+  }
+  void SetUp() override { StartDisplay(); }
+
+  // The backend and its window, shown, with what its showing brought read.
+  void OpenWindow() {
+    backend_ = std::make_unique<X11Backend>();
+    window_ = backend_->CreateMainWindow(MainWindowDescription());
+    shown_ = display_->WaitForWindowOf(getpid(), 5s);
+    ASSERT_NE(shown_, 0u) << "the window was not shown";
+    x11_test::Sync(*backend_);
+    while (backend_->PollEvent()) {
+    }
+  }
+
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::optional<e2e::DisplayEnvironment> environment_;
+  std::unique_ptr<X11Backend> backend_;
+  std::unique_ptr<NativeWindow> window_;
+  ::Window shown_ = 0;
+};
+
+TEST_F(X11BackendTest, ShowsTheBackgroundThenExactlyTheFrameCopied) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  EXPECT_EQ(DifferingPixels(*display_, shown_, std::vector<std::uint8_t>(540 * 400 * 4, 0)), 0);
+  const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window_);
+  x11_test::Sync(*backend_);
+  EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+  EXPECT_TRUE(x11_test::CaptureClient(*backend_) == expected);
+  window_.reset();
+  EXPECT_THROW(x11_test::CaptureClient(*backend_), PlatformError);
+}
+
+TEST_F(X11BackendTest, LentPixelsAreShownFromWhereTheyWereDrawnAndWaitForTheServer) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  ASSERT_TRUE(x11_test::SharesMemory(*backend_));
+  // Wider and higher than the client area, as the form's back buffer is.
+  constexpr std::int32_t width = 600, height = 450;
+  const std::unique_ptr<PixelStorage> storage = backend_->LendPixels(width, height);
+  ASSERT_NE(storage, nullptr);
+  const BitmapHandle handle{storage->Data(), width, height, 4 * width, PixelFormat::pf32bit,
+                            nullptr, storage.get()};
+  for (const std::uint8_t fourth : {0x00, 0x7F}) {
+    SCOPED_TRACE("frame with fourth byte " + std::to_string(fourth));
+    // Written only once the server is past the last put.
+    storage->AwaitWritable();
+    const std::vector<std::uint8_t> frame = PatternFrame(width, height, fourth);
+    std::copy(frame.begin(), frame.end(), storage->Data());
+    // The part from (30, 20): pixel (x, y) of the window is (x + 30, y + 20)
+    // of the frame.
+    BitBlt(*window_, 0, 0, 540, 400, handle, 30, 20, RasterOp::SRCCOPY);
+    x11_test::Sync(*backend_);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < 400; ++y) {
+      const auto row = frame.begin() + (std::ptrdiff_t(y + 20) * width + 30) * 4;
+      expected.insert(expected.end(), row, row + 540 * 4);
+    }
+    EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+  }
+  storage->AwaitWritable();
+}
+
+TEST_F(X11BackendTest, MakesNoSystemVSharedMemory) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  const std::unique_ptr<PixelStorage> storage = backend_->LendPixels(540, 400);
+  CopyOversizedPattern(*window_);
+  x11_test::Sync(*backend_);
+  // No id that could name another process's segment on the server's side,
+  // and none left behind if the program were killed now.
+  EXPECT_EQ(SystemVSegmentsOf(getpid()), 0);
+}
+
+class X11BackendWithoutSharedMemory : public X11BackendTest {
+ protected:
+  void SetUp() override { StartDisplay({.Depths = {24}, .Arguments = {"-extension", "MIT-SHM"}}); }
+};
+
+TEST_F(X11BackendWithoutSharedMemory, PutsExactFramesThroughTheConnection) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  EXPECT_FALSE(x11_test::SharesMemory(*backend_));
+  EXPECT_EQ(backend_->LendPixels(600, 450), nullptr);
+  testing::internal::CaptureStderr();
+  std::vector<std::uint8_t> expected = CopyOversizedPattern(*window_);
+  // Then a part of another frame, as a repaint puts.
+  const std::vector<std::uint8_t> white(7 * 5 * 4, 0xFF);
+  BitBlt(*window_, 100, 200, 7, 5, BitmapHandle{white.data(), 7, 5, 28, PixelFormat::pf32bit},
+         0, 0, RasterOp::SRCCOPY);
+  for (int y = 200; y < 205; ++y) {
+    for (int x = 100; x < 107; ++x) {
+      std::fill_n(expected.begin() + (std::ptrdiff_t(y) * 540 + x) * 4, 3, 0xFF);
+    }
+  }
+  x11_test::Sync(*backend_);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the backend said something";
+  EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+}
+
+TEST_F(X11BackendTest, TicksArriveAndStopWithTheirTimer) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  const int id = backend_->StartTimer(1);
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
+  backend_->StopTimer(id);
+  // Nothing of the stopped timer is delivered: a tick already waiting is dropped.
+  while (const std::optional<Event> event = backend_->PollEvent()) {
+    EXPECT_NE(event->What, Event::Kind::Timer);
+  }
+}
+
+TEST_F(X11BackendTest, OneTickWaitsWhileTheLoopIsHeldUp) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  const int id = backend_->StartTimer(100);
+  // Nothing else comes: the wait itself has to end at the due time.
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
+  EXPECT_GE(Clock::now() - started, 100ms);
+  // Held up past two due times, the loop owes one tick, not two; once it
+  // is taken nothing is owed until the next due time.
+  std::this_thread::sleep_for(250ms);
+  EXPECT_EQ(x11_test::WaitingTicks(*backend_), 1);
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
+  EXPECT_EQ(x11_test::WaitingTicks(*backend_), 0);
+  backend_->StopTimer(id);
+}
+
+TEST_F(X11BackendTest, AnEventReadWithThePointerComesBeforeTheNextTick) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  // A tick far off: the event must not wait for it.
+  const int id = backend_->StartTimer(30000);
+  // Another client makes the server expose the window; once it is synced
+  // the exposure is on its way to us, ahead of the pointer's answer, so
+  // reading the pointer reads the exposure too.
+  XClearArea(display_->Connection(), shown_, 0, 0, 10, 10, True);
+  XSync(display_->Connection(), False);
+  backend_->CursorPos();
+  const Event next = backend_->WaitEvent();
+  EXPECT_EQ(next.What, Event::Kind::Paint) << "the exposure waited";
+  backend_->StopTimer(id);
+}
+
+TEST_F(X11BackendTest, StopSignalsCloseTheWindowBeforeAnyTickThatFellDue) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    const int id = backend_->StartTimer(1);
+    std::this_thread::sleep_for(5ms);  // a tick is due, whatever the scheduling
+    std::raise(signal);
+    EXPECT_EQ(backend_->WaitEvent().What, Event::Kind::Close);
+    backend_->StopTimer(id);
+  }
+}
+
+// The whole loop: creation, ticks through the message loop with the
+// pointer read, and the close that a stop signal asks for.
+class CountingForm : public Form {
+ public:
+  CountingForm() : Form(MainWindowDescription()), Timer1(*this) {
+    Timer1.SetInterval(1);
+    OnCreate = [this] { created = true; };
+    Timer1.OnTimer = [this] {
+      ++ticks;
+      GetCursorPos();
+      if (ticks == 3) std::raise(SIGTERM);
+    };
+  }
+  TTimer Timer1;
+  bool created = false;
+  int ticks = 0;
+};
+
+TEST_F(X11BackendTest, RunsTheMessageLoopUntilAStopSignal) {
+  Application().Initialize(std::make_unique<X11Backend>());
+  Application().SetTitle("[Kibra]");
+  std::unique_ptr<CountingForm> form;
+  testing::internal::CaptureStderr();
+  Application().CreateForm(form);
+  Application().Run();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(form->created);
+  // The signal comes before the ticks that fell due after it, every time.
+  EXPECT_EQ(form->ticks, 3);
+  EXPECT_EQ(errors, "");
+  form.reset();
+  UseMemoryBackend();
+}
+
+// Another client frees the window's graphics context under it: the next
+// frame's put is refused, and the program ends with one line, status 1.
+void FrameAfterTheContextIsFreed(e2e::VirtualDisplay& display) {
+  X11Backend backend;
+  std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  const ::Window shown = display.WaitForWindowOf(getpid(), 5s);
+  if (shown == 0) std::_Exit(3);
+  x11_test::Sync(backend);
+  // The context's id comes right after the window's.
+  xcb_connection_t* other = XGetXCBConnection(display.Connection());
+  xcb_free_gc(other, static_cast<xcb_gcontext_t>(shown + 1));
+  XSync(display.Connection(), False);
+  CopyOversizedPattern(*window);
+  for (int i = 0; i < 100; ++i) backend.PollEvent(), x11_test::Sync(backend);
+  std::_Exit(0);  // survived: not what is expected
+}
+
+TEST_F(X11BackendTest, AnErrorOfTheServerEndsTheProgramWithOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(FrameAfterTheContextIsFreed(*display_), testing::ExitedWithCode(1),
+              "^kibra: the X server refused [^\n]* \\(BadGC, value 0x[0-9a-f]+\\)\n$");
+}
+
+}  // namespace
+}  // namespace platform
