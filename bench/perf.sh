@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Measures the tick beside the plain tick, a memset of the BackBuffer and
-# another Life program on the same universe, and the whole program's CPU and
-# memory at ten ticks a second on a virtual display. Prints each figure
-# beside its target.
-#   bench/perf.sh            all figures (about three minutes)
+# Measures the tick beside the tick before the one sweep, the plain tick, a
+# memset of the BackBuffer and another Life program on the same universe;
+# the tick and the one before it from cold caches; and the whole program's
+# CPU and memory at ten ticks a second on a virtual display. Prints each
+# figure beside its target.
+#   bench/perf.sh            all figures (about four minutes)
 #   KIBRA_BENCH_CORE=N       the core to pin to (default 2)
 #   KIBRA_PROGRAM_SECONDS=S  how long the whole program is watched (default 30)
 set -euo pipefail
