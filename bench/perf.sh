@@ -28,7 +28,10 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target bench_tick kibra_soup kibra >/dev/null
 
 echo "== The tick over the first 1,000 generations of 5 soups, core $core, medians of 5"
+# In random order, so that a change in the machine's load meets every
+# benchmark alike.
 taskset -c "$core" build/bench/bench/bench_tick --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_filter='^BM_[^C]|^BM_Clear' \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/tick.csv"
 # Mean over the soups of each median, in microseconds per generation.
