@@ -4,6 +4,7 @@
 #include "app/frame.h"
 #include "app/pointer_mapping.h"
 #include "app/random_seed.h"
+#include "app/section_timers.h"
 #include "life/grid.h"
 #include "life/random.h"
 #include "life/step.h"
@@ -79,19 +80,29 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Timer1Timer() {
+  TickTimer timer;
   PaintCellUnderPointer();
+  timer.Lap(TickSection::Pointer);
   if (SkipTick) {
     SkipTick = false;
     return;
   }
   // Two's-complement wrap after 2^31 - 1 ticks, without signed overflow.
   Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1u);
-  ClearFrame();
   CountPass();
-  const std::int32_t LiveCount =
-      DrawAndCommitPass([](int col, int row, std::uint8_t n) { DrawCell(col, row, n); });
+  timer.Lap(TickSection::Count);
+  // The cells are sorted into bands of rows as they are visited, then the
+  // frame is cleared and drawn in one sweep (app/frame.h).
+  frameCells_.Clear();
+  const std::int32_t LiveCount = DrawAndCommitPass(
+      [this](int col, int row, std::uint8_t n) { frameCells_.Add(col, row, n); });
+  timer.Lap(TickSection::DrawAndCommit);
+  ClearAndDrawFrame(frameCells_);
+  timer.Lap(TickSection::ClearAndDraw);
   SetCaption(ComposeCaption(LiveCount, Generation));
+  timer.Lap(TickSection::Caption);
   PresentFrame();
+  timer.Lap(TickSection::Present);
 }
 
 void TForm1::FormMouseDown(platform::MouseButton, platform::ShiftState, std::int32_t,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/frame_bands.h"
 #include "platform/core/form.h"
 #include "surface/ABitmap.h"
 
@@ -20,6 +21,10 @@ class TForm1 : public platform::Form {
                      std::int32_t Y);
   void FormKeyPress(char& Key);
   void Timer1Timer();
+
+ private:
+  // The live cells of the generation being drawn, by band of rows.
+  FrameBands frameCells_;
 };
 
 // The window description TForm1 is created from.

@@ -28,6 +28,7 @@ cmake --build --preset bench -j"$(nproc)" --target bench_tick kibra_soup kibra >
 
 echo "== The tick over the first 1,000 generations of 5 soups, core $core, medians of 5"
 taskset -c "$core" build/bench/bench/bench_tick --benchmark_repetitions=5 \
+  --benchmark_filter='^BM_[^C]|^BM_Clear' \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/tick.csv"
 # Mean over the soups of each median, in microseconds per generation.
 per_generation() {
@@ -45,9 +46,15 @@ reference=$(per_generation '^"BM_ReferenceTick/')
 memset=$(per_generation '^"BM_MemsetBackBuffer')
 speedup=$(awk -v a="$reference" -v b="$tick" 'BEGIN { printf "%.1f", a / b }')
 floor=$(awk -v a="$tick" -v b="$memset" 'BEGIN { printf "%.1f", a / b }')
-printf '  tick: %s us (vector path %s us); plain tick: %s us; memset: %s us\n' "$tick" "$vector" "$reference" "$memset"
+before=$(per_generation '^"BM_ClearThenBlendTick/')
+printf '  tick: %s us (vector path %s us); clear then blend: %s us; plain tick: %s us; memset: %s us\n' \
+  "$tick" "$vector" "$before" "$reference" "$memset"
 printf '  1. tick vs plain tick: %sx faster (target >= 25x): %s\n' "$speedup" "$(verdict "$speedup" 25 '>=')"
 printf '  3. tick vs memset: %sx (target <= 5x): %s\n' "$floor" "$(verdict "$floor" 5 '<=')"
+
+echo "== From cold caches, both ways from the same grids, 300 generations of each soup, us per generation"
+taskset -c "$core" build/bench/bench/bench_tick --benchmark_filter='^BM_Cold' --benchmark_format=csv 2>/dev/null |
+  awk -F, '/^"BM_Cold/ { n++; printf "  soup %d: sweep %.1f, clear then blend %.1f\n", n - 1, $NF, $(NF - 1) }'
 
 echo "== Another Life program on the same universe (B3/S23:P271,201), 1,000 generations"
 if ! command -v bgolly >/dev/null; then

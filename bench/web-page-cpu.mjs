@@ -9,8 +9,8 @@
 //
 // Usage: node web-page-cpu.mjs PAGE_DIR PEER_DIR [SECONDS [ROUNDS]]   (20, 2)
 
-import { Chromium, evaluate } from '../scripts/chromium_pipe.mjs';
-import { serveFolder } from '../scripts/static_server.mjs';
+import { Chromium, evaluate } from '../tests/web/chromium_pipe.mjs';
+import { serveFolder } from '../tests/web/static_server.mjs';
 
 const [pageDir, peerDir, secondsArg, roundsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 20);

@@ -6,7 +6,7 @@
 #
 # Everything links statically, so kibra.exe and the test programs need no DLL
 # beyond those of Windows itself. Programs are run through Wine where the
-# build runs them (test discovery, ctest): scripts/wine-exec.sh.
+# build runs them (test discovery, ctest): tests/windows/wine-exec.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -29,4 +29,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # every processor that has AVX2.
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-exec.sh)

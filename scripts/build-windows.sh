@@ -13,5 +13,5 @@ scripts/deps-windows.sh
 cmake --preset windows-release -B "$build" >/dev/null
 cmake --build "$build" -j"${KIBRA_JOBS:-$(nproc)}" --target kibra
 exe=$build/app/kibra.exe
-scripts/check-windows-imports.sh "$exe"
+tests/windows/check-windows-imports.sh "$exe"
 echo "kibra.exe: $exe"

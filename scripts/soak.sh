@@ -10,12 +10,14 @@ cd "$(dirname "$0")/.."
 jobs=${KIBRA_JOBS:-$(nproc)}
 generations=${1:-1000000}
 sanitized=${2:-100000}
+# The soak lives among the reliability tests, so its builds need the tests' toolchain.
+scripts/deps.sh
 
 cmake --preset soak >/dev/null
 cmake --build --preset soak -j"$jobs" >/dev/null
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" --target soak >/dev/null
 
-build/soak/tools/soak --generations "$generations" --soups 10 --reports 10
+build/soak/tests/reliability/soak/soak --generations "$generations" --soups 10 --reports 10
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  build/sanitize/tools/soak --generations "$sanitized" --soups 10 --reports 10
+  build/sanitize/tests/reliability/soak/soak --generations "$sanitized" --soups 10 --reports 10

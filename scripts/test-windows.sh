@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds kibra and its tests for Windows and runs them under Wine: the
-# unit tests as .exe programs through ctest's emulator (scripts/wine-exec.sh),
+# unit tests as .exe programs through ctest's emulator (tests/windows/wine-exec.sh),
 # with no display, and the end-to-end test of kibra.exe on a private X
 # server. Everything runs in a temporary Wine prefix, removed afterwards;
 # when anything fails, the prefix's boot log is printed too. KIBRA_JOBS caps
@@ -18,7 +18,7 @@ cmake --build --preset windows -j"$jobs"
 
 scratch=$(mktemp -d)
 # Wine's own errors are printed (they cost nothing when nothing fails);
-# scripts/wine-exec.sh restarts the programs that Wine failed to start.
+# tests/windows/wine-exec.sh restarts the programs that Wine failed to start.
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all,err+all
 boot_log=$scratch/wineboot.log
 cleanup() {
@@ -37,7 +37,7 @@ mkdir -p "$WINEPREFIX"
 # starts keeps that test's output open, and ctest would wait for it.
 wineserver -p >/dev/null 2>&1 </dev/null
 echo "windows: making a Wine prefix"
-scripts/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
+tests/windows/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
 # No display for the unit tests; the tests that show kibra.exe bring their
 # own. Those restart the wineserver, and the package test builds two
 # release trees, so these (label "alone") come after the others, one at a

@@ -8,7 +8,7 @@
 
 import fs from 'node:fs';
 
-import { Chromium, evaluate } from './chromium_pipe.mjs';
+import { Chromium, evaluate } from '../tests/web/chromium_pipe.mjs';
 
 const [url, file] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

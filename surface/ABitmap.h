@@ -35,7 +35,9 @@ class TABitmap : public platform::TBitmap {
   // nothing. Any arguments are safe: a rectangle that is empty (W or H zero
   // or negative) or lies off the surface draws nothing, and no pixel outside
   // the surface is ever touched. The fourth byte of each blended pixel is
-  // blended towards 0. Allocates nothing.
+  // blended towards 0. Allocates nothing, and does not wait for the window
+  // system to finish reading lent pixels: call AwaitWritable() once before
+  // a frame's first blend.
   void BlendRect(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H,
                  platform::Colour Colour, std::uint8_t Alpha) {
     const BlendPath path = ActiveBlendPath();

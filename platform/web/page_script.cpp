@@ -46,9 +46,11 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
   // Layout places boxes in 64ths of a CSS pixel, where most device pixels
   // have no place of their own (at a ratio of 3, 800 device pixels are no
   // whole number of 64ths); a transform is not held to them. So the canvas
-  // is laid out at one CSS pixel a pixel and scaled, and moved, onto whole
-  // device pixels, inside a frame that takes the room it is shown in and
-  // draws its edge.
+  // is laid out at one CSS pixel a pixel inside a frame that takes the room
+  // it is shown in and draws its edge, and where that is not already whole
+  // device pixels, scaled and moved onto them. At a whole ratio the frame
+  // lies on whole CSS pixels, which are whole device pixels, and the canvas
+  // needs no transform, which would cost the compositor work every frame.
   const layout = () => {
     const ratio = window.devicePixelRatio || 1;
     canvas.kibraRatio = ratio;
@@ -56,17 +58,21 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
     const style = getComputedStyle(frame);
     const edge = style.outlineStyle === 'none' ? 0 :
         (parseFloat(style.outlineWidth) || 0) + Math.max(0, parseFloat(style.outlineOffset) || 0);
-    const room = (frame.parentElement || document.documentElement).clientWidth - 2 * edge;
-    const shrink = _kibra_canvas_scale(ratio, room, width) / ratio;
+    const container = (frame.parentElement || document.documentElement).clientWidth;
+    const shrink = _kibra_canvas_scale(ratio, container - 2 * edge, width) / ratio;
     frame.style.width = (width * shrink) + 'px';
     frame.style.height = (height * shrink) + 'px';
+    frame.style.marginLeft = Math.floor(Math.max(0, (container - width * shrink) / 2)) + 'px';
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
-    canvas.style.transform = `scale(${shrink})`;
+    canvas.style.transform = shrink === 1 ? 'none' : `scale(${shrink})`;
     const box = canvas.getBoundingClientRect();
     const snap = (v) => (Math.round(v * ratio) - v * ratio) / ratio;
-    canvas.style.transform = `translate(${snap(box.left + window.scrollX)}px, ` +
-                             `${snap(box.top + window.scrollY)}px) scale(${shrink})`;
+    const right = snap(box.left + window.scrollX);
+    const down = snap(box.top + window.scrollY);
+    if (shrink !== 1 || right !== 0 || down !== 0) {
+      canvas.style.transform = `translate(${right}px, ${down}px) scale(${shrink})`;
+    }
   };
   layout();
   canvas.kibraLayout = layout;

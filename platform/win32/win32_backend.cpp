@@ -6,6 +6,7 @@
 
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -88,6 +89,10 @@ SystemTime Win32Backend::Now() {
 Colour Win32Backend::SysColor(int index) {
   // GetSysColor's COLORREF keeps red in the low byte, as a colour value does.
   return static_cast<Colour>(::GetSysColor(index) & 0x00FFFFFF);
+}
+
+std::unique_ptr<PixelStorage> Win32Backend::LendPixels(std::int32_t width, std::int32_t height) {
+  return DibPixels::Make(width, height);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

@@ -19,7 +19,9 @@
 //   the background colour at first. A copy to the client converts the
 //   source pixels into it and BitBlts the part it changed to the window
 //   (SRCCOPY); WM_PAINT BitBlts the invalid part from it between BeginPaint
-//   and EndPaint and then queues a Paint event.
+//   and EndPaint and then queues a Paint event. The pixels of a 32-bit
+//   bitmap live in a DIB section the backend lends (LendPixels), so a copy
+//   from one is a BitBlt into the picture, with no conversion.
 // - Timers are SetTimer timers of a hidden message-only window, the
 //   application's own, which also carries the application title. Windows
 //   makes a WM_TIMER only when nothing else waits and never more than one
@@ -77,6 +79,8 @@ class Win32Backend final : public Backend {
   SystemTime Now() override;
   Colour SysColor(int index) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
+  // A DIB section; nullptr when Windows has no room for one.
+  std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height) override;
 
  private:
   // The tests' probes (platform/win32/testing) read the windows through it.

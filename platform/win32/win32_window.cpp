@@ -7,6 +7,7 @@
 #include "platform/core/bgrx_image.h"
 #include "platform/core/error.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
 #include "platform/win32/win32_text.h"
 
@@ -88,17 +89,8 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }
 
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = clientWidth_;
-  format.bmiHeader.biHeight = -clientHeight_;  // negative: row 0 at the top
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  picture_.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!picture_ || bits == nullptr) throw LastErrorOf("CreateDIBSection");
-  pictureBits_ = static_cast<std::uint8_t*>(bits);
+  picture_ = MakeTopDownDib(clientWidth_, clientHeight_, pictureBits_);
+  if (!picture_) throw LastErrorOf("CreateDIBSection");
   FillBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, background);
   pictureDc_.reset(CreateCompatibleDC(nullptr));
   if (!pictureDc_) throw LastErrorOf("CreateCompatibleDC");
@@ -202,6 +194,30 @@ void Win32Window::QueueCharacter(wchar_t unit) {
   for (const char c : narrow) state_->Queue(Event{.What = Event::Kind::Char, .Character = c});
 }
 
+CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,
+                                        std::int32_t height, const BitmapHandle& source,
+                                        std::int32_t sourceX, std::int32_t sourceY) {
+  // Pixels the backend lent are already in the picture's layout, in a DIB
+  // section: GDI copies them across.
+  const auto* lent = dynamic_cast<const DibPixels*>(source.Storage);
+  if (lent != nullptr && source.Format == PixelFormat::pf32bit && source.Pixels == lent->Bits() &&
+      source.Width == lent->Width() && source.Height == lent->Height() &&
+      source.Stride == 4 * lent->Width()) {
+    const CopyRegion region = ClipCopy(clientWidth_, clientHeight_, x, y, width, height,
+                                       source.Width, source.Height, sourceX, sourceY);
+    if (region.Empty()) return region;
+    if (!BitBlt(pictureDc_.get(), region.DestX, region.DestY, region.Width, region.Height,
+                lent->Dc(), region.SourceX, region.SourceY, SRCCOPY)) {
+      throw LastErrorOf("BitBlt");
+    }
+    return region;
+  }
+  // GDI may still be reading the picture for an earlier BitBlt.
+  GdiFlush();
+  return CopyIntoBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, x, y, width, height,
+                      source, sourceX, sourceY);
+}
+
 Rect Win32Window::OuterRect() {
   RECT outer;
   if (!GetWindowRect(window_.get(), &outer)) throw LastErrorOf("GetWindowRect");
@@ -217,10 +233,7 @@ void Win32Window::SetTitle(std::string_view cp932) {
 void Win32Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                                std::int32_t height, const BitmapHandle& source,
                                std::int32_t sourceX, std::int32_t sourceY) {
-  // GDI may still be reading the picture for an earlier BitBlt.
-  GdiFlush();
-  const CopyRegion region = CopyIntoBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, x, y,
-                                         width, height, source, sourceX, sourceY);
+  const CopyRegion region = CopyIntoPicture(x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   const WindowDc dc(window_.get());
   if (dc.Get() == nullptr) throw LastErrorOf("GetDC");

@@ -3,9 +3,10 @@
 // whose client area shows a 32-bit top-down DIB section, its picture.
 // Internal to the Win32 backend.
 //
-// Picture layout: rows of 4 * client width bytes, blue, green, red, X (X is
-// always 0), row 0 at the top: the layout of BgrxImage, so copies into it
-// clip and convert exactly as on every other backend.
+// Picture layout: rows of 4 * client width bytes, blue, green, red, X, row 0
+// at the top: the layout of BgrxImage, so copies into it clip and convert
+// exactly as on every other backend. X is 0, except where GDI copied it
+// from pixels the backend lent (never shown either way).
 
 #include "platform/win32/win32_api.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "platform/core/backend.h"
+#include "platform/core/bgrx_image.h"
 #include "platform/win32/win32_handles.h"
 
 namespace platform {
@@ -49,6 +51,10 @@ class Win32Window final : public NativeWindow {
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HWND window);
   void QueueCharacter(wchar_t unit);
+  // The copy's clipped part into the picture; returns it.
+  CopyRegion CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, const BitmapHandle& source,
+                             std::int32_t sourceX, std::int32_t sourceY);
 
   std::shared_ptr<Win32State> state_;  // first: the class outlives the window
   std::int32_t clientWidth_;

@@ -3,7 +3,7 @@
 # few seconds (window, ticks, the pointer read from X), then a SIGTERM, which
 # the backend turns into the window's close. It must exit with status 0 and print no
 # sanitizer report; leaks inside system libraries are suppressed by
-# scripts/lsan.supp, which the test's LSAN_OPTIONS name.
+# tests/lsan.supp, which the test's LSAN_OPTIONS name.
 set -euo pipefail
 program=$1
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/wine-exec.sh against a stand-in for wine on PATH that fails to
+# tests/windows/wine-exec.sh against a stand-in for wine on PATH that fails to
 # start, as Wine does when the shared user data page is taken, for its first
 # N calls, and then ends as told. Only that exact failure (status 1, nothing
 # on standard output, Wine's message as the last line on standard error) is

@@ -37,7 +37,7 @@ ARROWS = {
 ENTRY = "app/main.cpp"
 
 # Folders outside the product: they may include any room.
-OUTSIDE = ("tests", "bench", "fuzz", "tools")
+OUTSIDE = ("tests", "bench", "fuzz")
 
 # Window-system headers, and the one room (with its testing room) that may
 # include each. Tests and benchmarks may talk to an X server themselves.

@@ -21,8 +21,8 @@ import { promisify } from 'node:util';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
-import { serveFolder } from '../../scripts/static_server.mjs';
+import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
+import { serveFolder } from './static_server.mjs';
 import { decodePng } from './png.mjs';
 
 const Skip = 77;

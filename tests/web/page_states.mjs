@@ -14,8 +14,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Chromium, ChromiumUnavailable, evaluate } from '../../scripts/chromium_pipe.mjs';
-import { serveFolder } from '../../scripts/static_server.mjs';
+import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
+import { serveFolder } from './static_server.mjs';
 
 const Skip = 77;
 const [pageDir, outDir] = process.argv.slice(2);
@@ -167,7 +167,8 @@ async function checkLoading(page) {
 }
 
 // Under the strict policy: runs, with nothing refused; the canvas is an
-// image with a name and opens no menu; the icon and manifest load. Then
+// image with a name and opens no menu; the icon and manifest load, and
+// Chromium finds the page installable. Then
 // offline, a new build, an abort.
 async function checkServedStrictly(page) {
   const headers = { 'Content-Security-Policy': Policy };
@@ -203,6 +204,10 @@ async function checkServedStrictly(page) {
     expect(assets.seen.menus.length === 1 && assets.seen.menus[0] === true,
            `a right click over the canvas: context menus ${JSON.stringify(assets.seen.menus)} (true: prevented)`);
     expect(assets.seen.violations.length === 0, `the policy refused: ${assets.seen.violations.join('; ')}`);
+    const manifest = await page('Page.getAppManifest', {});
+    const { installabilityErrors } = await page('Page.getInstallabilityErrors');
+    expect(manifest.errors.length === 0 && installabilityErrors.length === 0,
+           `not installable: ${JSON.stringify([...manifest.errors, ...installabilityErrors])}`);
 
     // The service worker has kept every file; the site goes away; a reload runs.
     const kept = await evaluate(page, `(async () => {

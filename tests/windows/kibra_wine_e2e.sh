@@ -3,6 +3,8 @@
 # manager (openbox), checked from outside as a user would see it:
 #   - the client area is 540 x 400 and lies just inside the outer top-left
 #     (209, 113);
+#   - the window's icon (_NET_WM_ICON, which Wine makes from the window
+#     class's icons) is the program's, pixel for pixel, at 16 and 32 px;
 #   - the title, read back from _NET_WM_NAME, is the Japanese caption in
 #     UTF-8 and its generation counts up;
 #   - a screenshot shows a soup of cyan shades, and only colours (0, v, v);
@@ -19,13 +21,13 @@
 # WINEPREFIX names the prefix to use; without it a temporary one is made and
 # removed afterwards. The prefix's wineserver is restarted, so that Wine's
 # desktop opens on the private display, and restarted again at the end.
-# Every program goes through scripts/wine-exec.sh, which starts again those
+# Every program goes through wine-exec.sh, which starts again those
 # that Wine failed to start, and Wine's errors are printed with the logs.
 set -euo pipefail
 exe=$1
 replay=$2
 shots=$3
-wine_exec=$(dirname "$0")/../../scripts/wine-exec.sh
+wine_exec=$(dirname "$0")/wine-exec.sh
 export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
 
@@ -33,7 +35,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in wine wineserver Xvfb openbox xdotool xprop xwininfo import convert; do
+for tool in wine wineserver Xvfb openbox xdotool xprop xwininfo import convert python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -121,6 +123,32 @@ echo "client area ${width}x${height} at ($client_x, $client_y)"
 [[ "$width" == 540 && "$height" == 400 ]] || fail "client area is ${width}x${height}, not 540x400"
 ((client_x > 209 && client_x <= 209 + 16 && client_y > 113 && client_y <= 113 + 48)) ||
   fail "client area at ($client_x, $client_y) is not just inside the outer top-left (209, 113)"
+
+# --- icon
+# The cardinals of _NET_WM_ICON: for each size its width, height and
+# width x height pixels A R G B, against the committed raster's R G B A.
+xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON |
+  sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n' >"$work/icon.txt"
+python3 - "$work/icon.txt" "$(dirname "$0")/../../packaging/icons" <<'PY' || fail "the window does not show the program's icon"
+import sys
+values = [int(v) for v in open(sys.argv[1]).read().split()]
+shown = {}
+at = 0
+while at + 2 <= len(values):
+    width, height = values[at], values[at + 1]
+    shown[width] = values[at + 2:at + 2 + width * height]
+    at += 2 + width * height
+print("window icon sizes:", sorted(shown))
+status = 0
+for size in (16, 32):
+    raw = open(f"{sys.argv[2]}/kibra-{size}.rgba", "rb").read()
+    expected = [raw[k + 3] << 24 | raw[k] << 16 | raw[k + 1] << 8 | raw[k + 2] for k in range(0, len(raw), 4)]
+    if shown.get(size) != expected:
+        print(f"the {size} px icon is not the program's")
+        status = 1
+sys.exit(status)
+PY
+echo "icon: the program's, at 16 and 32 px"
 
 # --- title
 title_pattern='^\[Vornet\] ver 1\.1     \[スコア:([0-9]+)p\]        プレイ時間：([0-9]+):([0-9]+)時間$'

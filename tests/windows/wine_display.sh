@@ -9,7 +9,7 @@
 # WINEPREFIX; `fail` may be defined before. Wine's errors are on
 # (err+all), so a failed start of Wine itself shows in the logs.
 export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
-wine_exec=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-exec.sh
+wine_exec=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-exec.sh
 xvfb=""
 had_server=""
 if ! declare -F fail >/dev/null; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wine's real start-up failure, forced: shared_page_taken.c, preloaded into
 # Wine's loader, takes the page of the shared user data before Wine maps it,
-# and scripts/wine-exec.sh has to recognise the failed start, say so in one
+# and wine-exec.sh has to recognise the failed start, say so in one
 # line and start the program again, while a program that fails by itself
 # still fails, started once more only when its own first start collided.
 #

@@ -125,23 +125,32 @@ void PlacePointer(Point screen) {
   if (!SetCursorPos(screen.X, screen.Y)) throw LastErrorOf("SetCursorPos");
 }
 
-void PostStartMoving(const Win32Backend& backend, int giveUpAfterMs) {
+void PostStartOwnLoop(const Win32Backend& backend, OwnLoop loop, int giveUpAfterMs) {
   HWND window = MainWindowOf(backend).Get();
-  // SC_MOVE with HTCAPTION moves as a drag of the title bar does.
-  Post(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  // SC_MOVE with HTCAPTION moves as a drag of the title bar does; SC_KEYMENU
+  // with a space opens the window menu as Alt+Space does.
+  if (loop == OwnLoop::Move) {
+    Post(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  } else {
+    Post(window, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  }
   // A thread timer's procedure runs wherever its message is dispatched,
-  // inside the move loop too.
+  // inside Windows' own loops too.
   const TIMERPROC giveUp = [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1);
+    for (int press = 0; press < 2; ++press) {
+      PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }
   };
   if (SetTimer(nullptr, 0, static_cast<UINT>(giveUpAfterMs), giveUp) == 0) {
     throw LastErrorOf("SetTimer");
   }
 }
 
-void PostEndMoving(const Win32Backend& backend) {
-  Post(MainWindowOf(backend).Get(), WM_KEYDOWN, VK_ESCAPE, 1);
+void PostEndOwnLoop(const Win32Backend& backend) {
+  for (int press = 0; press < 2; ++press) {
+    Post(MainWindowOf(backend).Get(), WM_KEYDOWN, VK_ESCAPE, 1);
+  }
 }
 
 bool InWindowsOwnLoop(const Win32Backend& backend) {

@@ -40,13 +40,18 @@ void PostCloseRequest(const Win32Backend& backend);
 // Puts the pointer at `screen` (SetCursorPos).
 void PlacePointer(Point screen);
 
-// Starts Windows' own loop of moving the main window, as a press on the
-// title bar does, when the program's loop next dispatches; the loop ends
-// with EndMoving, or by itself after `giveUpAfterMs` in case nothing of the
-// program runs inside it to end it.
-void PostStartMoving(const Win32Backend& backend, int giveUpAfterMs);
-// Ends the move as the Escape key does.
-void PostEndMoving(const Win32Backend& backend);
+// The loops Windows runs on a window by itself.
+enum class OwnLoop {
+  Move,        // moving the window, as a press on the title bar starts it
+  WindowMenu,  // the window menu, as Alt+Space opens it
+};
+// Starts Windows' own loop on the main window when the program's loop next
+// dispatches; the loop ends with PostEndOwnLoop, or by itself after
+// `giveUpAfterMs` in case nothing of the program runs inside it to end it.
+void PostStartOwnLoop(const Win32Backend& backend, OwnLoop loop, int giveUpAfterMs);
+// Ends the loop as the Escape key does (twice: the window menu closes, then
+// the menu mode ends).
+void PostEndOwnLoop(const Win32Backend& backend);
 // Whether a loop of Windows' own runs on the main window, as the backend
 // has seen it begin and not yet end.
 bool InWindowsOwnLoop(const Win32Backend& backend);

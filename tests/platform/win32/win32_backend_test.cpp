@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/bgrx_image.h"
 #include "platform/core/host_clock.h"
 #include "platform/core/services.h"
 #include "platform/memory/memory_backend.h"
@@ -75,6 +77,50 @@ TEST(Win32Backend, CopiesFramesIntoThePictureAndRepaintsFromIt) {
   EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Paint);
   EXPECT_FALSE(backend.PollEvent().has_value());
   EXPECT_TRUE(win32_test::CaptureClient(backend) == expected) << "a repaint changed the picture";
+}
+
+// The colours of a picture, its never-shown fourth bytes left out.
+std::vector<std::uint8_t> ColoursOf(const std::vector<std::uint8_t>& picture) {
+  std::vector<std::uint8_t> colours;
+  for (std::size_t at = 0; at + 4 <= picture.size(); at += 4) {
+    colours.insert(colours.end(), picture.begin() + at, picture.begin() + at + 3);
+  }
+  return colours;
+}
+
+TEST(Win32Backend, LendsDibSectionsThatFramesAreCopiedFromAsTheyAreClipped) {
+  Win32Backend backend;
+  const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
+  constexpr std::int32_t width = 600;
+  constexpr std::int32_t height = 450;
+  const std::unique_ptr<PixelStorage> lent = backend.LendPixels(width, height);
+  ASSERT_NE(lent, nullptr);
+  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
+  lent->AwaitWritable();
+  std::copy(frame.begin(), frame.end(), lent->Data());
+  const BitmapHandle fromLent{lent->Data(), width, height, 4 * width, PixelFormat::pf32bit,
+                              nullptr, lent.get()};
+  const BitmapHandle fromHeap{frame.data(), width, height, 4 * width, PixelFormat::pf32bit};
+
+  struct Copy {
+    std::int32_t x, y, width, height, sourceX, sourceY;
+  };
+  const Copy copies[] = {
+      {0, 0, width, height, 0, 0},      // larger than the client area
+      {-10, 390, 100, 30, 5, 7},        // over the left and bottom edges
+      {530, -3, 40, 40, 590, 440},      // over the right and top, and the source's corner
+      {100, 100, 0, 10, 0, 0},          // nothing
+      {17, 23, 50, 60, -20, -30},       // from before the source's start
+  };
+  std::vector<std::uint8_t> expected(540 * 400 * 4, 0);
+  for (const Copy& c : copies) {
+    SCOPED_TRACE("copy to (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    window->CopyToClient(c.x, c.y, c.width, c.height, fromLent, c.sourceX, c.sourceY);
+    CopyIntoBgrx(BgrxView{expected.data(), 540, 400}, c.x, c.y, c.width, c.height, fromHeap,
+                 c.sourceX, c.sourceY);
+    EXPECT_TRUE(ColoursOf(win32_test::CaptureClient(backend)) == ColoursOf(expected));
+  }
+  EXPECT_EQ(backend.LendPixels(0, 5), nullptr);
 }
 
 TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
@@ -255,9 +301,9 @@ TEST(Win32Backend, RunsTheMessageLoopUntilTheWindowClosesAndShowsTheErrorBox) {
 }
 
 
-// Ticks while Windows moves the window: the first tick starts the move, as
-// a press on the title bar does; inside the move loop one tick fails and
-// shows the error box, and a later one ends the move; the first tick after
+// Ticks while Windows runs a loop of its own on the window: the first tick
+// starts it (a move, or the window menu); inside it one tick may fail and
+// show the error box, and a later one ends the loop; the first tick after
 // it closes the window.
 class MovedForm : public Form {
  public:
@@ -267,7 +313,9 @@ class MovedForm : public Form {
   }
   TTimer Timer1;
   int ticks = 0;
-  int ticksInMoveLoop = 0;
+  int ticksInOwnLoop = 0;
+  win32_test::OwnLoop loop = win32_test::OwnLoop::Move;
+  bool failInLoop = true;
   int reentered = 0;
   int ticksWhileErrorBoxOpen = 0;
   const win32_test::ErrorBoxCloser* errorBoxes = nullptr;
@@ -285,41 +333,47 @@ class MovedForm : public Form {
     ++ticks;
     if (!win32_test::InWindowsOwnLoop(backend)) {
       if (ticks == 1) {
-        win32_test::PostStartMoving(backend, 3000);
+        win32_test::PostStartOwnLoop(backend, loop, 3000);
       } else if (!closing_) {
         closing_ = true;
         win32_test::PostCloseRequest(backend);
       }
       return;
     }
-    ++ticksInMoveLoop;
-    if (ticksInMoveLoop == 2) {
+    ++ticksInOwnLoop;
+    if (ticksInOwnLoop == 2 && failInLoop) {
       failed_ = true;
       throw PlatformError(5, "Access is denied");
     }
-    if (ticksInMoveLoop == 4) win32_test::PostEndMoving(backend);
+    if (ticksInOwnLoop == 4) win32_test::PostEndOwnLoop(backend);
   }
   bool running_ = false;
   bool failed_ = false;
   bool closing_ = false;
 };
 
-TEST(Win32Backend, HandsTicksToTheProgramInsideWindowsOwnMoveLoopOneAtATime) {
-  // Open for many intervals of the timer: ticks fall due meanwhile.
-  const win32_test::ErrorBoxCloser errorBoxes(200);
-  auto backend = std::make_unique<Win32Backend>();
-  backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
-  Application().Initialize(std::move(backend));
-  std::unique_ptr<MovedForm> form;
-  Application().CreateForm(form);
-  form->errorBoxes = &errorBoxes;  // before the first tick is handled
-  Application().Run();
-  EXPECT_GE(form->ticksInMoveLoop, 4) << "the ticks waited for the move to end";
-  EXPECT_EQ(form->reentered, 0);
-  EXPECT_EQ(form->ticksWhileErrorBoxOpen, 0);
-  EXPECT_EQ(errorBoxes.ClosedErrorBoxes().size(), 1u);
-  form.reset();
-  UseMemoryBackend();
+TEST(Win32Backend, HandsTicksToTheProgramInsideWindowsOwnLoopsOneAtATime) {
+  for (const win32_test::OwnLoop loop : {win32_test::OwnLoop::Move, win32_test::OwnLoop::WindowMenu}) {
+    SCOPED_TRACE(loop == win32_test::OwnLoop::Move ? "moving the window" : "the window menu");
+    // Open for many intervals of the timer: ticks fall due meanwhile.
+    const win32_test::ErrorBoxCloser errorBoxes(200);
+    auto backend = std::make_unique<Win32Backend>();
+    backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
+    Application().Initialize(std::move(backend));
+    std::unique_ptr<MovedForm> form;
+    Application().CreateForm(form);
+    form->loop = loop;
+    // The error box's window would close the window menu, as on Windows.
+    form->failInLoop = loop == win32_test::OwnLoop::Move;
+    form->errorBoxes = &errorBoxes;  // before the first tick is handled
+    Application().Run();
+    EXPECT_GE(form->ticksInOwnLoop, 4) << "the ticks waited for the loop to end";
+    EXPECT_EQ(form->reentered, 0);
+    EXPECT_EQ(form->ticksWhileErrorBoxOpen, 0);
+    EXPECT_EQ(errorBoxes.ClosedErrorBoxes().size(), form->failInLoop ? 1u : 0u);
+    form.reset();
+    UseMemoryBackend();
+  }
 }
 
 }  // namespace

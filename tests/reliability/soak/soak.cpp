@@ -25,8 +25,8 @@
 #include "life/grid.h"
 #include "life/random.h"
 #include "platform/core/application.h"
-#include "tools/memory_use.h"
-#include "tools/soak_backend.h"
+#include "tests/reliability/soak/memory_use.h"
+#include "tests/reliability/soak/soak_backend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/soak_backend.h"
+#include "tests/reliability/soak/soak_backend.h"
 
 #include "platform/core/bgrx_image.h"
 

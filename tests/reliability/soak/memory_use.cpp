@@ -1,4 +1,4 @@
-#include "tools/memory_use.h"
+#include "tests/reliability/soak/memory_use.h"
 
 #include <malloc.h>
 
