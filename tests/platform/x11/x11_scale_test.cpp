@@ -44,6 +44,8 @@ std::vector<std::uint8_t> Enlarged(const std::vector<std::uint8_t>& logical, int
   return device;
 }
 
+std::string Text(Point point) { return std::to_string(point.X) + "," + std::to_string(point.Y); }
+
 class X11ScaleTest : public testing::Test {
  protected:
   void StartDisplay(std::vector<std::string> arguments) {
@@ -137,7 +139,8 @@ TEST_F(X11ScaleTest, TakesTheRequestElseGdkScaleElseXftDpiElseOne) {
                                  400L * c.scale}));
     // The program reads its own geometry, whatever the scale.
     const Rect outer = window_->OuterRect();
-    EXPECT_EQ(outer, (Rect{209, 113, 749, 513}));
+    EXPECT_EQ(Text(Point{outer.Left, outer.Top}) + " " + Text(Point{outer.Right, outer.Bottom}),
+              "209,113 749,513");
   }
 }
 
@@ -227,21 +230,21 @@ TEST_F(X11ScaleTest, ThePointerAnywhereInAPixelsBlockIsAtThatPixel) {
         SCOPED_TRACE("at " + std::to_string(dx) + ", " + std::to_string(dy) + " in the block");
         display_->MovePointer(414 * scale + dx, 338 * scale + dy);
         backend_->PollEvent();  // the readings of the last handler are dropped
-        EXPECT_EQ(backend_->CursorPos(), (Point{414, 338}));
+        EXPECT_EQ(Text(backend_->CursorPos()), "414,338");
         // Client pixel (100, 50) of the window, whose corner is at 209 S, 113 S.
         display_->ClickAt(209 * scale + 100 * scale + dx, 113 * scale + 50 * scale + dy);
         const Event click = NextOfKind(*backend_, Event::Kind::MouseDown);
-        EXPECT_EQ(click.Position, (Point{100, 50}));
+        EXPECT_EQ(Text(click.Position), "100,50");
       }
     }
     // The screen's first pixel is logical (0, 0); its last is in the
     // logical pixel that holds it.
     display_->MovePointer(0, 0);
     backend_->PollEvent();
-    EXPECT_EQ(backend_->CursorPos(), (Point{0, 0}));
+    EXPECT_EQ(Text(backend_->CursorPos()), "0,0");
     display_->MovePointer(2399, 1599);
     backend_->PollEvent();
-    EXPECT_EQ(backend_->CursorPos(), (Point{2399 / scale, 1599 / scale}));
+    EXPECT_EQ(Text(backend_->CursorPos()), Text(Point{2399 / scale, 1599 / scale}));
   }
 }
 
