@@ -268,7 +268,6 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   EXPECT_LE(perSecond, 20.0);
 }
 
-// One run of the program, the pointer painting PaintedCell from the first
 TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
@@ -286,12 +285,22 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   }
 }
 
-// tick: six paused readings, the seed recovered from their titles, and every
-// frame held against the replay. Counts the frames in which the painting
-// shows, i.e. the replay without it differs.
+// One run of the program, the pointer painting PaintedCell from the first
+// tick: the window's place and size at the expected scale, six paused
+// readings, the seed recovered from their titles, and every frame held
+// against the replay. Counts the frames in which the painting shows, i.e.
+// the replay without it differs.
 void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
   framesShowingPainting = 0;
   ASSERT_NO_FATAL_FAILURE(StartProgram());
+  // S times the program's geometry on the screen; without a window manager
+  // the outer corner is the client area's.
+  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
+  ASSERT_TRUE(rect);
+  ASSERT_EQ(rect->x, WindowArea.x * scale_);
+  ASSERT_EQ(rect->y, WindowArea.y * scale_);
+  ASSERT_EQ(rect->width, WindowArea.width * scale_);
+  ASSERT_EQ(rect->height, WindowArea.height * scale_);
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
   ASSERT_TRUE(first) << "no tick title; last title: "
                      << display_->Title(window_).value_or("<none>");
@@ -607,13 +616,6 @@ TEST_P(e2eKibraScaled, ShowsEveryPixelAsABlockWithTheModelsFramesAndTheScaledPoi
     ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
   }
   EXPECT_GT(framesShowingPainting, 0) << "no frame showed the pointer's painting";
-  // Without a window manager the outer corner is the client area's.
-  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
-  ASSERT_TRUE(rect);
-  EXPECT_EQ(rect->x, WindowArea.x * s);
-  EXPECT_EQ(rect->y, WindowArea.y * s);
-  EXPECT_EQ(rect->width, WindowArea.width * s);
-  EXPECT_EQ(rect->height, WindowArea.height * s);
 }
 
 INSTANTIATE_TEST_SUITE_P(

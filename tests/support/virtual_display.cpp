@@ -301,7 +301,9 @@ std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
   if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+  // The root of the window's own screen: to another screen's root there is
+  // no translation.
+  if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child)) {
     return std::nullopt;
   }
   return ScreenRect{x, y, attributes.width, attributes.height};
