@@ -83,7 +83,8 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
       height_(ToDeviceLength(description.ClientHeight, scale)),
       window_(CreateTopLevel(*connection_, description, scale_, width_, height_)),
       gc_(xcb_generate_id(connection_->Get())),
-      pointer_(connection_, window_, width_, height_, scale_) {
+      pointer_(connection_, window_, width_, height_, scale_),
+      background_(description.Color) {
   if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
   }
@@ -103,14 +104,6 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
                                                 .Icon = true});
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
   if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
-  if (connection_->TakesThePicture()) {
-    shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
-  }
-  if (shared_) {
-    FillBgrx(Picture(), description.Color);
-  } else {
-    kept_.emplace(width_, height_, description.Color);
-  }
   xcb_map_window(c, window_);
   connection_->Flush();
   session_->mainWindow = this;
@@ -138,6 +131,17 @@ X11PutTarget X11Window::Target() const {
 }
 
 BgrxView X11Window::Picture() {
+  // Made at the first need: where the frames come from lent pixels, never.
+  if (!shared_ && !kept_) {
+    if (connection_->TakesThePicture()) {
+      shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
+    }
+    if (shared_) {
+      FillBgrx(BgrxView{shared_->Data(), width_, height_}, background_);
+    } else {
+      kept_.emplace(width_, height_, background_);
+    }
+  }
   if (shared_) return BgrxView{shared_->Data(), width_, height_};
   return BgrxView{kept_->Data(), width_, height_};
 }
@@ -159,17 +163,19 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
     lentShown_ = LentPut{lent->Image(), source.Width, source.Height, region};
     return;
   }
+  const BgrxView picture = Picture();
   if (shared_) shared_->AwaitWritable();
   const CopyRegion region =
       scale_.Factor == 1
-          ? CopyIntoBgrx(Picture(), x, y, width, height, source, sourceX, sourceY)
-          : EnlargeIntoBgrx(Picture(), scale_, x, y, width, height, source, sourceX, sourceY);
+          ? CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY)
+          : EnlargeIntoBgrx(picture, scale_, x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   lentShown_.reset();
   PutOwn(DeviceRegion(region, scale_));
 }
 
 void X11Window::PutOwn(const CopyRegion& region) {
+  Picture();
   if (shared_) {
     shared_->Put(Target(), width_, height_, region.DestX, region.DestY, region.Width,
                  region.Height, region.DestX, region.DestY);
@@ -227,8 +233,12 @@ void X11Window::Repaint() {
 
 std::vector<std::uint8_t> X11Window::Shown() const {
   std::vector<std::uint8_t> pixels(std::size_t{4} * width_ * height_);
-  const std::uint8_t* picture = shared_ ? shared_->Data() : kept_->Bytes().data();
-  std::copy(picture, picture + pixels.size(), pixels.begin());
+  if (shared_ || kept_) {
+    const std::uint8_t* picture = shared_ ? shared_->Data() : kept_->Bytes().data();
+    std::copy(picture, picture + pixels.size(), pixels.begin());
+  } else {
+    FillBgrx(BgrxView{pixels.data(), width_, height_}, background_);
+  }
   if (lentShown_) {
     const LentPut& shown = *lentShown_;
     for (std::int32_t row = 0; row < shown.region.Height; ++row) {
