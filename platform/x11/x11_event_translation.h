@@ -8,9 +8,9 @@
 // its close box and its destruction by anyone are the close; a button
 // press is a click (the wheel's buttons 4 to 7 are none); a key press is
 // the character its key gives through the keyboard mapping, or the control
-// character of Enter, Backspace, Tab and Escape. A click's position is
-// the logical pixel its device pixel lies in, at the main window's scale. The server's auto-repeat
-// sends presses again, each a character.
+// character of Enter, Backspace, Tab and Escape. The server's auto-repeat
+// sends presses again, each a character. A click's position is the logical
+// pixel its device pixel lies in, at the main window's scale.
 
 #include <xcb/xcb.h>
 

@@ -11,8 +11,8 @@ namespace platform {
 
 Scale ChooseWindowScale(const X11Connection& connection, ScaleRequest request) {
   const char* resources = XResourceManagerString(connection.Xlib());
-  return ChooseScale(request, X11SystemScale(std::getenv("GDK_SCALE"),
-                                             resources != nullptr ? resources : std::string_view{}));
+  const std::string_view text = resources != nullptr ? resources : std::string_view{};
+  return ChooseScale(request, X11SystemScale(std::getenv("GDK_SCALE"), text));
 }
 
 }  // namespace platform

@@ -128,7 +128,8 @@ BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks)
       bool whole = true;
       for (int dy = 0; dy < scale; ++dy) {
         for (int dx = 0; dx < scale; ++dx) {
-          whole = whole && std::memcmp(device.Pixel(x * scale + dx, y * scale + dy), corner, 3) == 0;
+          const std::uint8_t* pixel = device.Pixel(x * scale + dx, y * scale + dy);
+          whole = whole && std::memcmp(pixel, corner, 3) == 0;
         }
       }
       brokenBlocks += !whole;
@@ -600,7 +601,8 @@ class e2eKibraScaled : public e2eKibraOnXvfb, public testing::WithParamInterface
  protected:
   void SetUp() override {
     // Room for the window at scale 3: 3 x (209 + 540) by 3 x (113 + 400).
-    StartDisplay(VirtualDisplayOptions{.Depths = {24}, .Arguments = {}, .Width = 2400, .Height = 1600});
+    StartDisplay(
+        VirtualDisplayOptions{.Depths = {24}, .Arguments = {}, .Width = 2400, .Height = 1600});
     if (!display_) return;
     const ScaleCase& c = GetParam();
     display_->SetResources(c.resources);
@@ -635,9 +637,10 @@ TEST_P(e2eKibraScaled, ShowsEveryPixelAsABlockWithTheModelsFramesAndTheScaledPoi
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, e2eKibraScaled,
-    testing::Values(ScaleCase{"XftDpi192", "Xft.dpi:\t192\n", {}, {}, 2},
-                    ScaleCase{"ScaleOption3OverXftDpi192", "Xft.dpi:\t192\n", {}, {"--scale", "3"}, 3},
-                    ScaleCase{"GdkScale2OverXftDpi288", "Xft.dpi:\t288\n", {{"GDK_SCALE", "2"}}, {}, 2}),
+    testing::Values(
+        ScaleCase{"XftDpi192", "Xft.dpi:\t192\n", {}, {}, 2},
+        ScaleCase{"ScaleOption3OverXftDpi192", "Xft.dpi:\t192\n", {}, {"--scale", "3"}, 3},
+        ScaleCase{"GdkScale2OverXftDpi288", "Xft.dpi:\t288\n", {{"GDK_SCALE", "2"}}, {}, 2}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // The one line kibra prints when it cannot start, and its status.

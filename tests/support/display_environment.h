@@ -14,7 +14,8 @@ namespace e2e {
 // as long as this lives.
 class ScopedVariable {
  public:
-  ScopedVariable(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  ScopedVariable(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) saved_ = old;
     Set(value);
   }

@@ -191,7 +191,7 @@ TEST_P(X11ScaledPictures, EveryPixelIsABlockOfItsColourAndARepaintPutsThemAgain)
 
 INSTANTIATE_TEST_SUITE_P(Puts, X11ScaledPictures, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "FromSharedMemory" : "ThroughTheConnection");
+                           return info.param ? "FromSharedMemory" : "ThroughTheConnection";
                          });
 
 // Lent pixels are put as they are only at scale 1. A bitmap lent before the
