@@ -14,6 +14,7 @@
 #include "platform/x11/x11_backend_state.h"
 #include "platform/x11/x11_error_box.h"
 #include "platform/x11/x11_shared_image.h"
+#include "platform/x11/x11_window_scale.h"
 
 namespace platform {
 
@@ -43,6 +44,7 @@ X11TranslationContext X11Backend::State::Context() const {
   const X11Atoms& atoms = connection->Atoms();
   return X11TranslationContext{
       .MainWindow = session->mainWindow != nullptr ? session->mainWindow->Id() : 0,
+      .MainWindowScale = session->mainWindow != nullptr ? session->mainWindow->GetScale() : Scale{},
       .WmProtocols = atoms.WmProtocols,
       .WmDeleteWindow = atoms.WmDeleteWindow,
       .NetWmPing = atoms.NetWmPing,
@@ -114,7 +116,9 @@ void X11Backend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> X11Backend::CreateMainWindow(const WindowDescription& description) {
-  return std::make_unique<X11Window>(state_->session, description);
+  return std::make_unique<X11Window>(
+      state_->session, description,
+      ChooseWindowScale(*state_->connection, description.RequestedScale));
 }
 
 int X11Backend::StartTimer(int intervalMs) {
@@ -177,6 +181,10 @@ void X11Backend::ShowErrorBox(std::string_view title, std::string_view text) {
 }
 
 std::unique_ptr<PixelStorage> X11Backend::LendPixels(std::int32_t width, std::int32_t height) {
+  // A window shown above scale 1 enlarges every copy: lent pixels would
+  // only be copied once more.
+  const X11Window* window = state_->session->mainWindow;
+  if (window != nullptr && window->GetScale().Factor != 1) return nullptr;
   if (!state_->connection->TakesThePicture() || width <= 0 || height <= 0 ||
       width > MaxBitmapSide || height > MaxBitmapSide ||
       std::int64_t{width} * height > MaxBitmapPixels) {

@@ -20,7 +20,10 @@
 // pointer and the window's place are read in one round trip; titles are
 // converted from CP932 to UTF-8 and written into both title properties;
 // the frame is put from the bitmap's lent shared memory where it can be
-// (platform/x11/x11_window.h); error boxes are drawn by the backend
+// (platform/x11/x11_window.h); the window takes a whole-number scale at
+// its creation (platform/x11/x11_window_scale.h) and is shown that many
+// times larger, while everything the program passes and reads stays in
+// its logical pixels; error boxes are drawn by the backend
 // (platform/x11/x11_error_box.h), or written to standard error where no
 // font can be opened. An error of the server or a lost connection ends the
 // program with one line (platform/x11/x11_failure.h).
@@ -49,8 +52,9 @@ class X11Backend final : public Backend {
   SystemTime Now() override;
   Colour SysColor(int index) override;
   void ShowErrorBox(std::string_view title, std::string_view text) override;
-  // Shared memory the window puts from, where the server shares memory
-  // and the window takes the picture's bytes as they are.
+  // Shared memory the window puts from, where the server shares memory,
+  // the window takes the picture's bytes as they are and is shown at
+  // scale 1.
   std::unique_ptr<PixelStorage> LendPixels(std::int32_t width, std::int32_t height) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 
@@ -137,7 +138,8 @@ X11Translation TranslateX11Event(const xcb_generic_event_t& event,
       out.Events.push_back(Event{.What = Event::Kind::MouseDown,
                                  .Button = ButtonOf(press.detail),
                                  .Shift = ShiftOf(press.state),
-                                 .Position = Point{press.event_x, press.event_y}});
+                                 .Position = ToLogical(DevicePoint{press.event_x, press.event_y},
+                                                       context.MainWindowScale)});
       break;
     }
     case XCB_KEY_PRESS: {

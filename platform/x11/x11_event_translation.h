@@ -9,7 +9,8 @@
 // press is a click (the wheel's buttons 4 to 7 are none); a key press is
 // the character its key gives through the keyboard mapping, or the control
 // character of Enter, Backspace, Tab and Escape. The server's auto-repeat
-// sends presses again, each a character.
+// sends presses again, each a character. A click's position is the logical
+// pixel its device pixel lies in, at the main window's scale.
 
 #include <xcb/xcb.h>
 
@@ -19,12 +20,14 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/scale.h"
 #include "platform/x11/x11_failure.h"
 
 namespace platform {
 
 struct X11TranslationContext {
   xcb_window_t MainWindow = 0;
+  Scale MainWindowScale;
   xcb_atom_t WmProtocols = 0;
   xcb_atom_t WmDeleteWindow = 0;
   xcb_atom_t NetWmPing = 0;

@@ -2,16 +2,18 @@
 
 #include <utility>
 
+#include "platform/core/coordinate_spaces.h"
 #include "platform/core/error.h"
 
 namespace platform {
 
 X11Pointer::X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t window,
-                       std::int32_t clientWidth, std::int32_t clientHeight)
+                       std::int32_t clientWidth, std::int32_t clientHeight, Scale scale)
     : connection_(std::move(connection)),
       window_(window),
       clientWidth_(clientWidth),
-      clientHeight_(clientHeight) {}
+      clientHeight_(clientHeight),
+      scale_(scale) {}
 
 X11Pointer::~X11Pointer() { Forget(); }
 
@@ -41,7 +43,7 @@ Point X11Pointer::Read() {
   if (reply->same_screen == 0) {
     throw PlatformError(ErrorAccessDenied, "The pointer is on another screen");
   }
-  return Point{reply->root_x, reply->root_y};
+  return ToLogical(ScreenPoint{reply->root_x, reply->root_y}, scale_);
 }
 
 Rect X11Pointer::OuterRect() {
@@ -65,8 +67,10 @@ Rect X11Pointer::OuterRect() {
     top = static_cast<std::int32_t>(values[2]);
     bottom = static_cast<std::int32_t>(values[3]);
   }
-  outer_ = Rect{corner->dst_x - left, corner->dst_y - top, corner->dst_x + clientWidth_ + right,
-                corner->dst_y + clientHeight_ + bottom};
+  outer_ = ToLogical(ScreenRect{corner->dst_x - left, corner->dst_y - top,
+                                corner->dst_x + clientWidth_ + right,
+                                corner->dst_y + clientHeight_ + bottom},
+                     scale_);
   return *outer_;
 }
 

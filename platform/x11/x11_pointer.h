@@ -7,8 +7,9 @@
 // the root and the frame's extents as the window manager gives them. They
 // are answered in one round trip; the later readings take their answers.
 // What no handler took by the time the loop moves on is dropped, so no
-// reading is older than the handler that asked for it. Internal to the X11
-// backend.
+// reading is older than the handler that asked for it. Both are read in
+// screen pixels and handed out in logical ones, at the window's scale.
+// Internal to the X11 backend.
 
 #include <xcb/xcb.h>
 
@@ -17,14 +18,16 @@
 #include <optional>
 
 #include "platform/core/geometry.h"
+#include "platform/core/scale.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform {
 
 class X11Pointer {
  public:
+  // The client area's size in device pixels.
   X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t window,
-             std::int32_t clientWidth, std::int32_t clientHeight);
+             std::int32_t clientWidth, std::int32_t clientHeight, Scale scale);
   ~X11Pointer();
   X11Pointer(const X11Pointer&) = delete;
   X11Pointer& operator=(const X11Pointer&) = delete;
@@ -46,6 +49,7 @@ class X11Pointer {
   xcb_window_t window_;
   std::int32_t clientWidth_;
   std::int32_t clientHeight_;
+  Scale scale_;
   std::optional<xcb_query_pointer_cookie_t> second_;  // the waiting second reading
   std::optional<xcb_translate_coordinates_cookie_t> corner_;
   std::optional<xcb_get_property_cookie_t> extents_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/x11/x11_names.h"
@@ -34,7 +35,8 @@ std::optional<MotifHints> MotifHintsFor(BorderStyle border) {
   return std::nullopt;
 }
 
-xcb_window_t CreateTopLevel(const X11Connection& connection, const WindowDescription& description) {
+xcb_window_t CreateTopLevel(const X11Connection& connection, const WindowDescription& description,
+                            Scale scale, std::int32_t width, std::int32_t height) {
   xcb_connection_t* c = connection.Get();
   const xcb_window_t window = xcb_generate_id(c);
   // The events of the main window; no property changes, so that our own
@@ -43,15 +45,25 @@ xcb_window_t CreateTopLevel(const X11Connection& connection, const WindowDescrip
                                XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   const std::uint32_t values[] = {connection.Packer().PixelOf(description.Color), 0, events,
                                   connection.Colormap()};
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale);
   xcb_create_window(c, static_cast<std::uint8_t>(connection.Visual().Depth), window,
-                    connection.Screen().root, static_cast<std::int16_t>(description.Left),
-                    static_cast<std::int16_t>(description.Top),
-                    static_cast<std::uint16_t>(description.ClientWidth),
-                    static_cast<std::uint16_t>(description.ClientHeight), 0,
+                    connection.Screen().root, static_cast<std::int16_t>(corner.X),
+                    static_cast<std::int16_t>(corner.Y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual().Id,
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                     values);
   return window;
+}
+
+// The device pixels of a region of logical pixels at `scale`.
+CopyRegion DeviceRegion(const CopyRegion& logical, Scale scale) {
+  return CopyRegion{.DestX = ToDeviceLength(logical.DestX, scale),
+                    .DestY = ToDeviceLength(logical.DestY, scale),
+                    .SourceX = 0,
+                    .SourceY = 0,
+                    .Width = ToDeviceLength(logical.Width, scale),
+                    .Height = ToDeviceLength(logical.Height, scale)};
 }
 
 }  // namespace
@@ -62,14 +74,16 @@ std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes) {
   return static_cast<std::int32_t>(std::min<std::size_t>(rows, MaxBitmapSide));
 }
 
-X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description)
+X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
+                     Scale scale)
     : session_(std::move(session)),
       connection_(session_->connection),
-      window_(CreateTopLevel(*connection_, description)),
+      scale_(scale),
+      width_(ToDeviceLength(description.ClientWidth, scale)),
+      height_(ToDeviceLength(description.ClientHeight, scale)),
+      window_(CreateTopLevel(*connection_, description, scale_, width_, height_)),
       gc_(xcb_generate_id(connection_->Get())),
-      pointer_(connection_, window_, description.ClientWidth, description.ClientHeight),
-      width_(description.ClientWidth),
-      height_(description.ClientHeight),
+      pointer_(connection_, window_, width_, height_, scale_),
       background_(description.Color) {
   if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
@@ -78,9 +92,10 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   const X11Atoms& atoms = connection_->Atoms();
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
   DescribeToWindowManager(c, atoms, window_,
-                          X11WindowManagerHints{.X = description.Left,
-                                                .Y = description.Top,
+                          X11WindowManagerHints{.X = corner.X,
+                                                .Y = corner.Y,
                                                 .Width = width_,
                                                 .Height = height_,
                                                 .Type = atoms.NetWmWindowTypeNormal,
@@ -135,7 +150,7 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
   const auto* lent = dynamic_cast<const X11LentPixels*>(source.Storage);
-  if (lent != nullptr && &lent->Image()->Connection() == connection_.get() &&
+  if (lent != nullptr && scale_.Factor == 1 && &lent->Image()->Connection() == connection_.get() &&
       connection_->TakesThePicture() && source.Format == PixelFormat::pf32bit &&
       source.Stride == 4 * source.Width && source.Pixels == lent->Image()->Data()) {
     // The bitmap's pixels are where the server reads them: the part on the
@@ -150,10 +165,13 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
   }
   const BgrxView picture = Picture();
   if (shared_) shared_->AwaitWritable();
-  const CopyRegion region = CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY);
+  const CopyRegion region =
+      scale_.Factor == 1
+          ? CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY)
+          : EnlargeIntoBgrx(picture, scale_, x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   lentShown_.reset();
-  PutOwn(region);
+  PutOwn(DeviceRegion(region, scale_));
 }
 
 void X11Window::PutOwn(const CopyRegion& region) {

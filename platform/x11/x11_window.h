@@ -8,6 +8,11 @@
 // or through the connection in pieces within the server's request length,
 // converted where the visual's pixels differ from the picture's. Internal
 // to the X11 backend.
+//
+// Shown at a scale S above 1, the window is S times its logical place and
+// size on the screen, its picture is in device pixels, and every copy is
+// enlarged into it as it is made (EnlargeIntoBgrx): no lent pixels are put
+// as they are.
 
 #include <xcb/xcb.h>
 
@@ -18,6 +23,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
+#include "platform/core/scale.h"
 #include "platform/x11/iconv_converter.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pointer.h"
@@ -41,7 +47,8 @@ std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes);
 
 class X11Window final : public NativeWindow {
  public:
-  X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description);
+  X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
+            Scale scale);
   ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
@@ -53,6 +60,8 @@ class X11Window final : public NativeWindow {
                     std::int32_t sourceY) override;
 
   xcb_window_t Id() const { return window_; }
+  Scale GetScale() const { return scale_; }
+  // The client area's size on the screen, in device pixels.
   std::int32_t ClientWidth() const { return width_; }
   std::int32_t ClientHeight() const { return height_; }
   X11Pointer& Pointer() { return pointer_; }
@@ -61,8 +70,8 @@ class X11Window final : public NativeWindow {
   // Puts again what the window last showed, as after an exposure; for a
   // loop that must not run the program's handlers.
   void Repaint();
-  // What the window shows, as the picture's bytes (fourth byte 0): for the
-  // backend's probes.
+  // What the window shows, as the picture's bytes (fourth byte 0), in
+  // device pixels: for the backend's probes.
   std::vector<std::uint8_t> Shown() const;
 
  private:
@@ -82,11 +91,12 @@ class X11Window final : public NativeWindow {
 
   std::shared_ptr<X11Session> session_;
   std::shared_ptr<X11Connection> connection_;
+  Scale scale_;
+  std::int32_t width_;  // the client area in device pixels
+  std::int32_t height_;
   xcb_window_t window_;
   xcb_gcontext_t gc_;
   X11Pointer pointer_;
-  std::int32_t width_;
-  std::int32_t height_;
   Colour background_;  // a plain RGB colour value
   // The window's own picture: in memory shared with the server where it
   // takes the picture's bytes as they are and shares memory, else here.

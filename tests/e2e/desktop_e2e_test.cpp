@@ -82,6 +82,7 @@ class e2eDesktop : public testing::Test {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display_->Name();
     env.erase("WAYLAND_DISPLAY");
+    env.erase("GDK_SCALE");  // the desktop's scale, not this display's
     program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);

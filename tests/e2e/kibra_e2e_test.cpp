@@ -114,6 +114,31 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   return difference;
 }
 
+// A window's picture at scale S back in logical pixels: pixel (x, y) is the
+// top-left device pixel of its S x S block. `brokenBlocks` counts the
+// blocks that are not one colour throughout.
+BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks) {
+  const int width = device.width / scale, height = device.height / scale;
+  BgrxImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+                    device.channelBits};
+  brokenBlocks = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* corner = device.Pixel(x * scale, y * scale);
+      bool whole = true;
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          const std::uint8_t* pixel = device.Pixel(x * scale + dx, y * scale + dy);
+          whole = whole && std::memcmp(pixel, corner, 3) == 0;
+        }
+      }
+      brokenBlocks += !whole;
+      std::memcpy(logical.Pixel(x, y), corner, 4);
+    }
+  }
+  return logical;
+}
+
 class e2eKibraOnXvfb : public testing::Test {
  protected:
   void SetUp() override { StartDisplay(24); }
@@ -130,6 +155,7 @@ class e2eKibraOnXvfb : public testing::Test {
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["DISPLAY"] = display;
     env.erase("WAYLAND_DISPLAY");
+    env.erase("GDK_SCALE");  // the desktop's scale, not this display's
     return env;
   }
 
@@ -142,8 +168,10 @@ class e2eKibraOnXvfb : public testing::Test {
     startedMs_ = UtcMillisecondsOfDay();
     std::vector<std::string> argv = launcher_;
     argv.push_back(KIBRA_PROGRAM);
-    program_ = ChildProcess::Start(argv, ProgramEnvironment(display_->Name() + screen_),
-                                   MakeTempFile("kibra"));
+    argv.insert(argv.end(), arguments_.begin(), arguments_.end());
+    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name() + screen_);
+    env.insert(extraEnvironment_.begin(), extraEnvironment_.end());
+    program_ = ChildProcess::Start(argv, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
@@ -166,17 +194,24 @@ class e2eKibraOnXvfb : public testing::Test {
   }
 
   // The title and the client area read while the program is stopped, so
-  // that both belong to the same moment.
+  // that both belong to the same moment; the client area in logical pixels,
+  // with the count of its pixels whose S x S block on the screen is not one
+  // colour.
   struct Snapshot {
     std::optional<Caption> caption;
     std::optional<BgrxImage> frame;
+    int brokenBlocks = 0;
   };
   Snapshot TakeSnapshot() {
     program_->Pause();
     // Let the server finish what the program sent before it stopped.
     std::this_thread::sleep_for(50ms);
-    Snapshot snapshot{ReadCaption(), display_->Grab(window_, WindowArea.width, WindowArea.height)};
+    Snapshot snapshot{ReadCaption(),
+                      display_->Grab(window_, WindowArea.width * scale_, WindowArea.height * scale_)};
     program_->Resume();
+    if (snapshot.frame && scale_ != 1) {
+      snapshot.frame = ToLogicalPixels(*snapshot.frame, scale_, snapshot.brokenBlocks);
+    }
     return snapshot;
   }
 
@@ -185,6 +220,9 @@ class e2eKibraOnXvfb : public testing::Test {
   std::unique_ptr<VirtualDisplay> display_;
   std::string screen_;  // appended to the display's name in DISPLAY (".1")
   std::vector<std::string> launcher_;  // what the program is started through
+  std::vector<std::string> arguments_;  // the program's own
+  std::map<std::string, std::string> extraEnvironment_;  // beyond the private display's
+  int scale_ = 1;  // the window's scale that the test expects
   std::optional<ChildProcess> program_;  // declared after the display: it ends first
   Window window_ = 0;
   std::uint32_t startedMs_ = 0;
@@ -231,7 +269,6 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   EXPECT_LE(perSecond, 20.0);
 }
 
-// One run of the program, the pointer painting PaintedCell from the first
 TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
@@ -249,12 +286,22 @@ TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
   }
 }
 
-// tick: six paused readings, the seed recovered from their titles, and every
-// frame held against the replay. Counts the frames in which the painting
-// shows, i.e. the replay without it differs.
+// One run of the program, the pointer painting PaintedCell from the first
+// tick: the window's place and size at the expected scale, six paused
+// readings, the seed recovered from their titles, and every frame held
+// against the replay. Counts the frames in which the painting shows, i.e.
+// the replay without it differs.
 void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
   framesShowingPainting = 0;
   ASSERT_NO_FATAL_FAILURE(StartProgram());
+  // S times the program's geometry on the screen; without a window manager
+  // the outer corner is the client area's.
+  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
+  ASSERT_TRUE(rect);
+  ASSERT_EQ(rect->x, WindowArea.x * scale_);
+  ASSERT_EQ(rect->y, WindowArea.y * scale_);
+  ASSERT_EQ(rect->width, WindowArea.width * scale_);
+  ASSERT_EQ(rect->height, WindowArea.height * scale_);
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
   ASSERT_TRUE(first) << "no tick title; last title: "
                      << display_->Title(window_).value_or("<none>");
@@ -268,6 +315,8 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
     Snapshot snapshot = TakeSnapshot();
     ASSERT_TRUE(snapshot.caption) << display_->Title(window_).value_or("<none>");
     ASSERT_TRUE(snapshot.frame) << "could not grab the client area";
+    EXPECT_EQ(snapshot.brokenBlocks, 0)
+        << "pixels shown as blocks of more than one colour at scale " << scale_;
     if (snapshots.empty() || snapshot.caption->generation != snapshots.back().caption->generation) {
       snapshots.push_back(std::move(snapshot));
     }
@@ -527,6 +576,72 @@ INSTANTIATE_TEST_SUITE_P(Depths, e2eKibraOnScreenDepth,
                          [](const testing::TestParamInfo<DepthCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The window at a whole-number scale, chosen from the screen's resources
+// (Xft.dpi), GDK_SCALE or --scale: the outer corner and the client area S
+// times the program's, every pixel an S x S block of one colour, the
+// frames the model's, and the pointer anywhere in a pixel's block painting
+// what that pixel paints at scale 1.
+struct ScaleCase {
+  const char* name;
+  std::optional<std::string> resources;  // RESOURCE_MANAGER, as xrdb writes it
+  std::map<std::string, std::string> environment;
+  std::vector<std::string> arguments;
+  int scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+
+// The logical pixel the pointer stands in: 205 right of and 225 below the
+// window's corner, where the distance halved is one half above the cell's
+// (rounded to even, down) and the next pixel's is the next cell.
+constexpr int ScaledPointerX = 414, ScaledPointerY = 338;
+
+class e2eKibraScaled : public e2eKibraOnXvfb, public testing::WithParamInterface<ScaleCase> {
+ protected:
+  void SetUp() override {
+    // Room for the window at scale 3: 3 x (209 + 540) by 3 x (113 + 400).
+    StartDisplay(
+        VirtualDisplayOptions{.Depths = {24}, .Arguments = {}, .Width = 2400, .Height = 1600});
+    if (!display_) return;
+    const ScaleCase& c = GetParam();
+    display_->SetResources(c.resources);
+    extraEnvironment_ = c.environment;
+    arguments_ = c.arguments;
+    scale_ = c.scale;
+  }
+};
+
+TEST_P(e2eKibraScaled, ShowsEveryPixelAsABlockWithTheModelsFramesAndTheScaledPointersPainting) {
+  const int s = scale_;
+  // The pointer on the last column and row of the pixel's block: a
+  // position not divided by S, or divided and rounded to nearest, paints
+  // another cell or none.
+  const std::optional<CellPosition> under =
+      CellUnderClientPixel(ScaledPointerX - WindowArea.x - 4, ScaledPointerY - WindowArea.y - 24);
+  const std::optional<CellPosition> next = CellUnderClientPixel(
+      ScaledPointerX + 1 - WindowArea.x - 4, ScaledPointerY + 1 - WindowArea.y - 24);
+  ASSERT_TRUE(under && next);
+  ASSERT_EQ(under->col, PaintedCell.col);
+  ASSERT_EQ(under->row, PaintedCell.row);
+  ASSERT_NE(next->col, PaintedCell.col);
+  ASSERT_NE(next->row, PaintedCell.row);
+  display_->MovePointer(ScaledPointerX * s + s - 1, ScaledPointerY * s + s - 1);
+  int framesShowingPainting = 0;
+  for (int run = 1; run <= 3 && framesShowingPainting == 0; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(framesShowingPainting));
+  }
+  EXPECT_GT(framesShowingPainting, 0) << "no frame showed the pointer's painting";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, e2eKibraScaled,
+    testing::Values(
+        ScaleCase{"XftDpi192", "Xft.dpi:\t192\n", {}, {}, 2},
+        ScaleCase{"ScaleOption3OverXftDpi192", "Xft.dpi:\t192\n", {}, {"--scale", "3"}, 3},
+        ScaleCase{"GdkScale2OverXftDpi288", "Xft.dpi:\t288\n", {{"GDK_SCALE", "2"}}, {}, 2}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // The one line kibra prints when it cannot start, and its status.
 std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {

@@ -1,31 +1,48 @@
 #pragma once
-// Points the program's X connection at a private display for one test and
-// puts back what the environment held.
+// Points the program's X connection at a private display for one test, with
+// no scale of the desktop's own (GDK_SCALE) carried into it, and puts back
+// what the environment held.
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace e2e {
 
-class DisplayEnvironment {
+// One environment variable set, or removed where `value` is nothing, for
+// as long as this lives.
+class ScopedVariable {
  public:
-  explicit DisplayEnvironment(const std::string& display) {
-    if (const char* old = std::getenv("DISPLAY")) saved_ = old;
-    setenv("DISPLAY", display.c_str(), 1);
+  ScopedVariable(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) saved_ = old;
+    Set(value);
   }
-  ~DisplayEnvironment() {
-    if (saved_) {
-      setenv("DISPLAY", saved_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-  DisplayEnvironment(const DisplayEnvironment&) = delete;
-  DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
+  ~ScopedVariable() { Set(saved_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
 
  private:
+  void Set(const std::optional<std::string>& value) const {
+    if (value) {
+      setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
   std::optional<std::string> saved_;
+};
+
+class DisplayEnvironment {
+ public:
+  explicit DisplayEnvironment(const std::string& display)
+      : display_("DISPLAY", display), scale_("GDK_SCALE", std::nullopt) {}
+
+ private:
+  ScopedVariable display_;
+  ScopedVariable scale_;
 };
 
 }  // namespace e2e

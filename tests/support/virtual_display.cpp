@@ -126,7 +126,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(std::string& why,
   std::vector<std::string> argv{*xvfb, "-displayfd", "3"};
   for (std::size_t screen = 0; screen < options.Depths.size(); ++screen) {
     argv.insert(argv.end(), {"-screen", std::to_string(screen),
-                             "1024x768x" + std::to_string(options.Depths[screen])});
+                             std::to_string(options.Width) + "x" + std::to_string(options.Height) +
+                                 "x" + std::to_string(options.Depths[screen])});
   }
   argv.insert(argv.end(), {"-noreset", "-nolisten", "tcp"});
   argv.insert(argv.end(), options.Arguments.begin(), options.Arguments.end());
@@ -311,7 +312,9 @@ std::optional<ScreenRect> VirtualDisplay::Rectangle(Window window) {
   if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+  // The root of the window's own screen: to another screen's root there is
+  // no translation.
+  if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child)) {
     return std::nullopt;
   }
   return ScreenRect{x, y, attributes.width, attributes.height};
@@ -342,6 +345,18 @@ std::optional<int> VirtualDisplay::VisualClass(Window window) {
 
 std::optional<std::string> VirtualDisplay::Title(Window window) {
   return TextProperty(window, "_NET_WM_NAME", "UTF8_STRING");
+}
+
+void VirtualDisplay::SetResources(const std::optional<std::string>& text) {
+  const Window root = RootWindow(Connection(), 0);
+  if (text) {
+    XChangeProperty(Connection(), root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text->data()),
+                    static_cast<int>(text->size()));
+  } else {
+    XDeleteProperty(Connection(), root, XA_RESOURCE_MANAGER);
+  }
+  XSync(Connection(), False);
 }
 
 void VirtualDisplay::MovePointer(int x, int y) {

@@ -28,15 +28,18 @@ struct ScreenRect {
 };
 
 // What a server is started with beyond the usual: one depth per screen,
-// and arguments of its own (say "-extension", "MIT-SHM").
+// arguments of its own (say "-extension", "MIT-SHM") and the size of every
+// screen.
 struct VirtualDisplayOptions {
   std::vector<int> Depths{24};
   std::vector<std::string> Arguments;
+  int Width = 1024, Height = 768;
 };
 
 class VirtualDisplay {
  public:
-  // Starts Xvfb (1024 x 768, `depth` bits; `screens` screens of that size)
+  // Starts Xvfb (1024 x 768 unless the options say otherwise, `depth` bits;
+  // `screens` screens of that size)
   // on a display number the server picks and reports itself (-displayfd),
   // and connects to it. On failure returns nothing and says why in `why`:
   // "Xvfb refused to start" and its own words when the server ended, as it
@@ -92,6 +95,11 @@ class VirtualDisplay {
 
   void Unmap(Window window);
   void Map(Window window);
+
+  // Sets the screen's resources as xrdb does: the RESOURCE_MANAGER
+  // property of the first screen's root window, "name:\tvalue" lines; with
+  // nothing, removes them. Clients read them as they connect.
+  void SetResources(const std::optional<std::string>& text);
 
   void MovePointer(int x, int y);
   // Moves the pointer onto another screen of the server.

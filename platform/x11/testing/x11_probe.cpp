@@ -21,6 +21,12 @@ std::vector<std::uint8_t> CaptureClient(const X11Backend& backend) {
   return window->Shown();
 }
 
+void Repaint(X11Backend& backend) {
+  X11Window* window = X11BackendProbe::StateOf(backend).session->mainWindow;
+  if (window == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
+  window->Repaint();
+}
+
 int WaitingTicks(const X11Backend& backend) {
   return X11BackendProbe::StateOf(backend).ticks.Waiting(TickClock::now());
 }

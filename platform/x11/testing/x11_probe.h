@@ -13,9 +13,15 @@
 namespace platform::x11_test {
 
 // What the main window shows, as the backend last put it: B, G, R, X bytes
-// (X = 0), rows of 4 * client width. Raises PlatformError(ErrorNotReady)
-// without a main window.
+// (X = 0), rows of 4 * client width in device pixels (S times the logical
+// width at scale S). Raises PlatformError(ErrorNotReady) without a main
+// window.
 std::vector<std::uint8_t> CaptureClient(const X11Backend& backend);
+
+// Puts again what the main window last showed, as the backend does for an
+// exposure while the program's handlers may not run (an error box is
+// open). Raises PlatformError(ErrorNotReady) without a main window.
+void Repaint(X11Backend& backend);
 
 // The timers with a tick waiting right now: pending and not yet delivered,
 // or due and not yet posted because the loop is held up. At most one per

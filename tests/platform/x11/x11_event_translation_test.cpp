@@ -34,9 +34,10 @@ const std::map<xcb_keycode_t, std::pair<xcb_keysym_t, xcb_keysym_t>> Keys{
     {102, {0x01003000, 0}},      // the ideographic space
 };
 
-X11TranslationContext Context() {
+X11TranslationContext Context(Scale scale = Scale{1}) {
   return X11TranslationContext{
       .MainWindow = Main,
+      .MainWindowScale = scale,
       .WmProtocols = Protocols,
       .WmDeleteWindow = Delete,
       .NetWmPing = Ping,
@@ -193,6 +194,30 @@ TEST(X11EventTranslation, EachEventStandsForItsPlatformEvents) {
     const X11Translation translation = TranslateX11Event(c.event, Context());
     EXPECT_EQ(Described(translation.Events), c.expected);
     EXPECT_FALSE(translation.Error);
+  }
+}
+
+// On a window shown at a scale, a click is at the logical pixel whose block
+// of device pixels holds it, rounded down on either side of the origin.
+TEST(X11EventTranslation, AClickIsAtTheLogicalPixelItsDevicePixelLiesIn) {
+  const struct {
+    int scale;
+    std::int16_t x, y;
+    std::string expected;
+  } cases[] = {
+      {2, 0, 0, "M0,0@0,0"},       {2, 1, 1, "M0,0@0,0"},
+      {2, 2, 3, "M0,0@1,1"},       {2, 1079, 799, "M0,0@539,399"},
+      {2, -1, -3, "M0,0@-1,-2"},   {3, 2, 2, "M0,0@0,0"},
+      {3, 3, 5, "M0,0@1,1"},       {3, 1619, 1199, "M0,0@539,399"},
+      {8, 4319, 7, "M0,0@539,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + " at " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
+    EXPECT_EQ(Described(TranslateX11Event(ButtonPress(1, 0, c.x, c.y),
+                                          Context(Scale{c.scale}))
+                            .Events),
+              c.expected);
   }
 }
 
