@@ -17,9 +17,10 @@ struct Win32Probe {
   static std::vector<std::uint8_t> PictureOf(const Win32Window& window) {
     // GDI may still be writing the picture for an earlier call.
     GdiFlush();
-    const std::size_t size = static_cast<std::size_t>(window.clientWidth_) *
-                             static_cast<std::size_t>(window.clientHeight_) * 4;
-    return std::vector<std::uint8_t>(window.pictureBits_, window.pictureBits_ + size);
+    const DibPixels& picture = *window.picture_;
+    const std::size_t size = static_cast<std::size_t>(picture.Width()) *
+                             static_cast<std::size_t>(picture.Height()) * 4;
+    return std::vector<std::uint8_t>(picture.Bits(), picture.Bits() + size);
   }
 };
 
