@@ -147,10 +147,11 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   }
   window_.reset(made);
   state_->mainWindow = this;
-  // Made on another monitor than the guess, it takes that monitor's DPI.
-  if (const UINT shownDpi = WindowDpi(made); shownDpi != dpi) {
-    MoveToDpi(shownDpi, POINT{corner.X, corner.Y});
-  }
+  // Sized once more now that the window answers WM_GETMINMAXINFO, which
+  // CreateWindowExW asks before: a window larger than the screen was cut
+  // to it. Made on another monitor than the guess, it takes that monitor's
+  // DPI.
+  MoveToDpi(WindowDpi(made), POINT{corner.X, corner.Y});
   ShowWindow(made, SW_SHOW);
   UpdateWindow(made);
 }
@@ -180,6 +181,15 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the picture covers the whole client area
+    case WM_GETMINMAXINFO: {
+      // Windows keeps a window no larger than the screen unless told: at a
+      // large scale the client area still has its whole size.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      const SIZE outer = OuterSizeAt(scale_, WindowDpi(window));
+      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, outer.cx);
+      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, outer.cy);
+      return 0;
+    }
     case WM_GETDPISCALEDSIZE: {
       // Asked before WM_DPICHANGED: the size for the scale the window will
       // take, so that the place Windows then suggests has it.
@@ -293,7 +303,8 @@ void Win32Window::MoveToDpi(UINT dpi, POINT place) {
     picture_ = std::move(picture);
     scale_ = scale;
   }
-  const SIZE outer = OuterSizeAt(scale_, dpi);
+  // The frame as thick as Windows draws it: by now at the window's new DPI.
+  const SIZE outer = OuterSizeAt(scale_, WindowDpi(window_.get()));
   if (!SetWindowPos(window_.get(), nullptr, place.x, place.y, outer.cx, outer.cy,
                     SWP_NOZORDER | SWP_NOACTIVATE)) {
     throw LastErrorOf("SetWindowPos");

@@ -78,7 +78,7 @@ class Win32Window final : public NativeWindow {
   SIZE OuterSizeAt(Scale scale, UINT dpi) const;
   // Takes the scale of a monitor of `dpi`, the picture re-made at its size
   // from the logical pixels it shows, and puts the window's outer top-left
-  // at `place`, sized for the scale and the DPI.
+  // at `place`, its client area sized for the scale.
   void MoveToDpi(UINT dpi, POINT place);
   // The copy's clipped part into the picture; returns it.
   CopyRegion CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,

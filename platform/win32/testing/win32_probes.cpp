@@ -64,6 +64,14 @@ Rect ClientRectOnScreen(const Win32Backend& backend) {
               topLeft.y + (client.bottom - client.top)};
 }
 
+Rect OuterRectOnScreen(const Win32Backend& backend) {
+  RECT outer;
+  if (!GetWindowRect(MainWindowOf(backend).Get(), &outer)) throw LastErrorOf("GetWindowRect");
+  return Rect{outer.left, outer.top, outer.right, outer.bottom};
+}
+
+Scale MainWindowScale(const Win32Backend& backend) { return MainWindowOf(backend).GetScale(); }
+
 std::wstring MainWindowClassName(const Win32Backend& backend) {
   std::array<wchar_t, 256> name{};
   const int length =
@@ -116,6 +124,13 @@ void InvalidateClient(const Win32Backend& backend) {
   if (!InvalidateRect(MainWindowOf(backend).Get(), nullptr, FALSE)) {
     throw LastErrorOf("InvalidateRect");
   }
+}
+
+void SendDpiChanged(const Win32Backend& backend, int dpi, Rect suggested) {
+  RECT place{suggested.Left, suggested.Top, suggested.Right, suggested.Bottom};
+  const auto dpiWord = static_cast<WORD>(dpi);
+  SendMessageW(MainWindowOf(backend).Get(), WM_DPICHANGED, MAKEWPARAM(dpiWord, dpiWord),
+               reinterpret_cast<LPARAM>(&place));
 }
 
 void PostCloseRequest(const Win32Backend& backend) {
