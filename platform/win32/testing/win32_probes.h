@@ -18,6 +18,10 @@ namespace platform::win32_test {
 // probe of the main window raise PlatformError(ErrorNotReady) while the
 // backend has none.
 std::vector<std::uint8_t> CaptureClient(const Win32Backend& backend);
+// The main window's client area as Windows shows it: read back from the
+// window's own device context (BitBlt), B, G, R, X bytes, rows of 4 *
+// its width in device pixels.
+std::vector<std::uint8_t> CaptureClientAsShown(const Win32Backend& backend);
 // The main window's title as Windows holds it (GetWindowTextW).
 std::wstring ShownTitle(const Win32Backend& backend);
 // The client area on the screen.
@@ -27,6 +31,15 @@ Rect ClientRectOnScreen(const Win32Backend& backend);
 Rect OuterRectOnScreen(const Win32Backend& backend);
 // The scale the main window is shown at.
 Scale MainWindowScale(const Win32Backend& backend);
+// What Windows tells of the density of the main window's display, each way
+// of asking it; 0 where this Windows has no such call.
+struct DpiReport {
+  int Window = 0;     // GetDpiForWindow
+  int Monitor = 0;    // GetDpiForMonitor (effective) of the window's monitor
+  int System = 0;     // GetDeviceCaps(LOGPIXELSX) of the screen
+  int Awareness = -1; // the thread's DPI awareness: 0 none, 1 the system's, 2 per monitor
+};
+DpiReport ReportDpi(const Win32Backend& backend);
 // The name of the main window's class (GetClassNameW).
 std::wstring MainWindowClassName(const Win32Backend& backend);
 // The application's title as its hidden window holds it.
