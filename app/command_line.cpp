@@ -33,7 +33,14 @@ CommandLineAnswer Refuse(const std::string& why) {
           .RequestedScale = {}};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about the
+  // inlined copies of "'" + std::string(text) at -O3.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
+  return quoted;
+}
 
 }  // namespace
 

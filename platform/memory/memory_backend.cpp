@@ -264,6 +264,11 @@ void MemoryBackend::ShowErrorBox(std::string_view title, std::string_view text) 
 }
 
 std::unique_ptr<PixelStorage> MemoryBackend::LendPixels(std::int32_t width, std::int32_t height) {
+  if (lendFailure_) {
+    const PlatformError failure = *lendFailure_;
+    lendFailure_.reset();
+    throw failure;
+  }
   if (!lendsPixels_) return nullptr;
   auto record = std::make_shared<StorageRecord>();
   auto storage = std::make_unique<Storage>(width, height, record);

@@ -147,6 +147,11 @@ class MemoryBackend final : public Backend {
 
   // Whether LendPixels lends (it does until told otherwise).
   void SetLendsPixels(bool lends) { lendsPixels_ = lends; }
+  // The next LendPixels raises PlatformError(code, text), as a window system
+  // that runs out of shared memory would.
+  void FailNextLending(int code, std::string text) {
+    lendFailure_ = PlatformError(code, std::move(text));
+  }
   // Every storage lent so far, in the order they were lent.
   std::vector<LentPixels> Lent() const;
 
@@ -208,6 +213,7 @@ class MemoryBackend final : public Backend {
   std::vector<CopiedFrame> frames_;
   std::vector<ErrorBoxRecord> errorBoxes_;
   bool lendsPixels_ = true;
+  std::optional<PlatformError> lendFailure_;
   // Shared with each storage, which may outlive the backend.
   std::vector<std::shared_ptr<StorageRecord>> lent_;
 };

@@ -27,14 +27,35 @@ std::string WhyNoDisplay() {
 }
 
 // Xlib calls these for what goes wrong in its own calls (the error box's
-// text). Neither may return into Xlib, whose default handlers call exit()
-// in the middle of an exchange with the server.
-int EndOnXlibError(Display*, XErrorEvent* error) {
+// text). Neither may return into Xlib for our display, whose default
+// handlers call exit() in the middle of an exchange with the server. Xlib
+// keeps one handler for the whole process, so the display they are for and
+// the handlers they stand in front of (another connection's in the same
+// process, a test's) are kept here.
+Display* handledDisplay = nullptr;
+XErrorHandler previousErrorHandler = nullptr;
+XIOErrorHandler previousLostHandler = nullptr;
+
+int EndOnXlibError(Display* display, XErrorEvent* error) {
+  if (display != handledDisplay && previousErrorHandler != nullptr) {
+    return previousErrorHandler(display, error);
+  }
   EndOnX11Failure(DescribeX11Error(X11ErrorReport{error->error_code, error->request_code,
                                                   error->minor_code,
                                                   static_cast<std::uint32_t>(error->resourceid)}));
 }
-int EndOnXlibLostConnection(Display*) { EndOnX11Failure(LostConnection); }
+int EndOnXlibLostConnection(Display* display) {
+  if (display != handledDisplay && previousLostHandler != nullptr) {
+    return previousLostHandler(display);
+  }
+  EndOnX11Failure(LostConnection);
+}
+
+void RestoreXlibHandlers() {
+  XSetErrorHandler(previousErrorHandler);
+  XSetIOErrorHandler(previousLostHandler);
+  handledDisplay = nullptr;
+}
 
 const xcb_screen_t* ScreenOf(xcb_connection_t* connection, int number) {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -65,47 +86,56 @@ X11Connection::X11Connection()
       screen_(nullptr),
       packer_(VisualDescription{}, false) {
   if (display_ == nullptr) throw PlatformError(ErrorNotSupported, WhyNoDisplay());
-  XSetErrorHandler(EndOnXlibError);
-  XSetIOErrorHandler(EndOnXlibLostConnection);
-  // xcb reads every event; Xlib only answers for its own requests.
-  XSetEventQueueOwner(display_, XCBOwnsEventQueue);
-  connection_ = XGetXCBConnection(display_);
-  // The screen DISPLAY names (":0.1" is screen 1).
-  screenNumber_ = DefaultScreen(display_);
-  screen_ = ScreenOf(connection_, screenNumber_);
-  xcb_prefetch_extension_data(connection_, &xcb_shm_id);
-  xcb_prefetch_maximum_request_length(connection_);
-  atoms_ = X11Atoms::Intern(connection_);
-  maximumRequestBytes_ = std::size_t{4} * xcb_get_maximum_request_length(connection_);
+  handledDisplay = display_;
+  previousErrorHandler = XSetErrorHandler(EndOnXlibError);
+  previousLostHandler = XSetIOErrorHandler(EndOnXlibLostConnection);
+  try {
+    // xcb reads every event; Xlib only answers for its own requests.
+    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
+    connection_ = XGetXCBConnection(display_);
+    // The screen DISPLAY names (":0.1" is screen 1).
+    screenNumber_ = DefaultScreen(display_);
+    screen_ = ScreenOf(connection_, screenNumber_);
+    xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+    xcb_prefetch_maximum_request_length(connection_);
+    atoms_ = X11Atoms::Intern(connection_);
+    maximumRequestBytes_ = std::size_t{4} * xcb_get_maximum_request_length(connection_);
 
-  const xcb_setup_t* setup = xcb_get_setup(connection_);
-  visual_ = ChooseVisual(setup, screen_);
-  const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-  packer_ = X11PixelPacker(visual_, msbFirst);
-  takesThePicture_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
-  if (visual_.Id == screen_->root_visual) {
-    colormap_ = screen_->default_colormap;
-  } else {
-    // A window of another visual than the root's needs a colormap of it.
-    colormap_ = xcb_generate_id(connection_);
-    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen_->root,
-                        visual_.Id);
-  }
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    visual_ = ChooseVisual(setup, screen_);
+    const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    packer_ = X11PixelPacker(visual_, msbFirst);
+    takesThePicture_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
+    if (visual_.Id == screen_->root_visual) {
+      colormap_ = screen_->default_colormap;
+    } else {
+      // A window of another visual than the root's needs a colormap of it.
+      colormap_ = xcb_generate_id(connection_);
+      xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen_->root,
+                          visual_.Id);
+    }
 
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-  if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor())) {
-    const X11Reply<xcb_shm_query_version_reply_t> version(
-        xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
-    sharesMemory_ = version && (version->major_version > 1 ||
-                                (version->major_version == 1 && version->minor_version >= 2));
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor())) {
+      const X11Reply<xcb_shm_query_version_reply_t> version(
+          xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+      sharesMemory_ = version && (version->major_version > 1 ||
+                                  (version->major_version == 1 && version->minor_version >= 2));
+    }
+    EndIfLost();
+  } catch (...) {
+    // A refusal (no screen, no usable visual): the handlers go back.
+    RestoreXlibHandlers();
+    throw;
   }
-  EndIfLost();
 }
 
 X11Connection::~X11Connection() {
   // Over a lost connection Xlib would only call its handler again: the
   // process is ending anyway.
   if (xcb_connection_has_error(connection_) != 0) static_cast<void>(owned_.release());
+  owned_.reset();
+  RestoreXlibHandlers();
 }
 
 void X11Connection::NoteCarriedOut(std::uint32_t sequence) {

@@ -69,7 +69,8 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
       gc_(xcb_generate_id(connection_->Get())),
       pointer_(connection_, window_, description.ClientWidth, description.ClientHeight),
       width_(description.ClientWidth),
-      height_(description.ClientHeight) {
+      height_(description.ClientHeight),
+      background_(description.Color) {
   if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
   }
@@ -88,14 +89,6 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
                                                 .Icon = true});
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
   if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
-  if (connection_->TakesThePicture()) {
-    shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
-  }
-  if (shared_) {
-    FillBgrx(Picture(), description.Color);
-  } else {
-    kept_.emplace(width_, height_, description.Color);
-  }
   xcb_map_window(c, window_);
   connection_->Flush();
   session_->mainWindow = this;
@@ -123,6 +116,17 @@ X11PutTarget X11Window::Target() const {
 }
 
 BgrxView X11Window::Picture() {
+  // Made at the first need: where the frames come from lent pixels, never.
+  if (!shared_ && !kept_) {
+    if (connection_->TakesThePicture()) {
+      shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
+    }
+    if (shared_) {
+      FillBgrx(BgrxView{shared_->Data(), width_, height_}, background_);
+    } else {
+      kept_.emplace(width_, height_, background_);
+    }
+  }
   if (shared_) return BgrxView{shared_->Data(), width_, height_};
   return BgrxView{kept_->Data(), width_, height_};
 }
@@ -144,14 +148,16 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
     lentShown_ = LentPut{lent->Image(), source.Width, source.Height, region};
     return;
   }
+  const BgrxView picture = Picture();
   if (shared_) shared_->AwaitWritable();
-  const CopyRegion region = CopyIntoBgrx(Picture(), x, y, width, height, source, sourceX, sourceY);
+  const CopyRegion region = CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   lentShown_.reset();
   PutOwn(region);
 }
 
 void X11Window::PutOwn(const CopyRegion& region) {
+  Picture();
   if (shared_) {
     shared_->Put(Target(), width_, height_, region.DestX, region.DestY, region.Width,
                  region.Height, region.DestX, region.DestY);
@@ -209,8 +215,12 @@ void X11Window::Repaint() {
 
 std::vector<std::uint8_t> X11Window::Shown() const {
   std::vector<std::uint8_t> pixels(std::size_t{4} * width_ * height_);
-  const std::uint8_t* picture = shared_ ? shared_->Data() : kept_->Bytes().data();
-  std::copy(picture, picture + pixels.size(), pixels.begin());
+  if (shared_ || kept_) {
+    const std::uint8_t* picture = shared_ ? shared_->Data() : kept_->Bytes().data();
+    std::copy(picture, picture + pixels.size(), pixels.begin());
+  } else {
+    FillBgrx(BgrxView{pixels.data(), width_, height_}, background_);
+  }
   if (lentShown_) {
     const LentPut& shown = *lentShown_;
     for (std::int32_t row = 0; row < shown.region.Height; ++row) {

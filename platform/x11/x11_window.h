@@ -74,7 +74,8 @@ class X11Window final : public NativeWindow {
     CopyRegion region;
   };
   X11PutTarget Target() const;
-  // The window's own picture, shared with the server or not.
+  // The window's own picture, shared with the server or not; made, filled
+  // with the background, at the first need.
   BgrxView Picture();
   void PutOwn(const CopyRegion& region);
   void PutThroughConnection(const CopyRegion& region);
@@ -86,6 +87,7 @@ class X11Window final : public NativeWindow {
   X11Pointer pointer_;
   std::int32_t width_;
   std::int32_t height_;
+  Colour background_;  // a plain RGB colour value
   // The window's own picture: in memory shared with the server where it
   // takes the picture's bytes as they are and shares memory, else here.
   std::shared_ptr<X11SharedImage> shared_;

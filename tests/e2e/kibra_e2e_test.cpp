@@ -393,6 +393,21 @@ TEST_F(e2eKibraOnXvfb, LosingTheDisplayEndsTheProgramWithAMessage) {
       << "output: " << program_->Output();
 }
 
+TEST_F(e2eKibraOnXvfb, AnErrorOfTheServerEndsTheProgramWithOneLine) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  // Another client frees the program's graphics contexts: the next put is
+  // refused.
+  display_->FreeContextsOf(window_);
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after the server refused its request";
+  EXPECT_TRUE(status->exited) << status->Describe();
+  EXPECT_EQ(status->code, 1) << status->Describe();
+  EXPECT_TRUE(std::regex_match(program_->Output(),
+                               std::regex("kibra: the X server refused [^\n]*BadGC[^\n]*\n")))
+      << "output: " << program_->Output();
+}
+
 // The picture is shared with the server by file descriptor: a program in an
 // IPC namespace of its own shows its own frames, even where a System V
 // segment of the server's namespace has the id the program's first segment

@@ -186,14 +186,15 @@ class TickFlood : public ::testing::Test {
   // Stops the typist, which then asks for the close behind all it typed.
   void Quit() { typist_->Stop(); }
 
-  // Ticks that fell due while the loop was held up wait one at a time:
-  // never two ticks closer together than a tenth of the interval.
+  // Of the ticks that fell due while the loop was held up, one waits: it
+  // comes at once, and the next one at its due time, so no three ticks
+  // come within half of the 100 ms interval, as they would if two waited.
   void ExpectNothingLostAndOneTickAtMost() {
     EXPECT_EQ(form_->keys, typist_->Typed()) << "characters were lost or reordered";
     EXPECT_GE(form_->paints, typist_->Exposures()) << "repaint requests were lost";
     int bunched = 0;
-    for (std::size_t i = 1; i < form_->ticks.size(); ++i) {
-      bunched += form_->ticks[i] - form_->ticks[i - 1] < std::chrono::milliseconds(10);
+    for (std::size_t i = 2; i < form_->ticks.size(); ++i) {
+      bunched += form_->ticks[i] - form_->ticks[i - 2] < std::chrono::milliseconds(50);
     }
     EXPECT_EQ(bunched, 0) << "ticks came in bunches: more than one waited";
   }

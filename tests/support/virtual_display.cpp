@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -161,6 +162,16 @@ VirtualDisplay::VirtualDisplay(std::string name, ChildProcess server, Display* d
     : name_(std::move(name)), server_(std::move(server)), display_(display) {}
 
 VirtualDisplay::~VirtualDisplay() = default;
+
+void VirtualDisplay::FreeContextsOf(Window window) {
+  xcb_connection_t* connection = XGetXCBConnection(Connection());
+  const std::uint32_t mask = xcb_get_setup(connection)->resource_id_mask;
+  const std::uint32_t base = static_cast<std::uint32_t>(window) & ~mask;
+  // Ids that are no context answer with an error to this connection only,
+  // which is ignored.
+  for (std::uint32_t id = base; id < base + 0x400; ++id) xcb_free_gc(connection, id);
+  XSync(Connection(), False);
+}
 
 void VirtualDisplay::EndServer() {
   // Our own connection goes first: Xlib would end this process when it

@@ -108,6 +108,10 @@ class VirtualDisplay {
   // (WM_PROTOCOLS / WM_DELETE_WINDOW).
   void RequestClose(Window window);
 
+  // Frees every graphics context of the client that made `window`, as a
+  // faulty or hostile client could: the ids in that client's range.
+  void FreeContextsOf(Window window);
+
   // Closes this connection and ends the server, as the end of a session
   // would. Nothing else may be asked of the display afterwards.
   void EndServer();

@@ -118,7 +118,10 @@ std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
 
 // The canvas pixel over a cell that is dead after `generation` and has live
 // neighbours, so that painting it from the next tick on changes that tick's
-// frame; searched outwards from the middle of the grid.
+// frame; searched outwards from the middle of the grid. Only cells of an odd
+// column and an odd row: with halves rounded to even, such a cell lies under
+// one pixel column and one pixel row alone, so a pointer read one pixel off
+// in any direction paints another cell and shows.
 int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
   const std::optional<std::uint32_t> seed = RecoverSeed(dir, ReadTitles(dir));
   if (!seed) return 1;
@@ -131,7 +134,7 @@ int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
       for (int row = MaxRow / 2 - distance; row <= MaxRow / 2 + distance; ++row) {
         const bool onRing = col == MaxCol / 2 - distance || col == MaxCol / 2 + distance ||
                             row == MaxRow / 2 - distance || row == MaxRow / 2 + distance;
-        if (!onRing || IsLive(cells[col][row])) continue;
+        if (!onRing || col % 2 == 0 || row % 2 == 0 || IsLive(cells[col][row])) continue;
         int liveNeighbours = 0;
         for (int dc = -1; dc <= 1; ++dc) {
           for (int dr = -1; dr <= 1; ++dr) liveNeighbours += IsLive(cells[col + dc][row + dr]) ? 1 : 0;

@@ -42,9 +42,11 @@ const Recorder = `(() => {
   window.addEventListener('contextmenu', (e) => kibraSeen.menus.push(e.defaultPrevented));
 })();`;
 
+// Null while a navigation has not yet parsed the page's elements.
 const PageState = `(() => {
   const status = document.getElementById('kibra-status');
   const frame = document.getElementById('kibra-frame');
+  if (!document.documentElement || !status || !frame) return null;
   return { state: document.documentElement.dataset.kibra || '', title: document.title,
            status: status.hidden ? '' : status.textContent, canvasShown: !frame.hidden,
            heading: document.getElementById('kibra-heading').textContent,
@@ -55,8 +57,12 @@ async function waitFor(page, what, test, ms = 10000) {
   const deadline = Date.now() + ms;
   let state;
   while (Date.now() < deadline) {
-    state = await evaluate(page, PageState);
-    if (test(state)) return state;
+    state = await evaluate(page, PageState).catch((error) => {
+      // A navigation can end the document the script was sent to.
+      if (/context/i.test(error.message)) return null;
+      throw error;
+    });
+    if (state && test(state)) return state;
     await sleep(50);
   }
   throw new PageWrong(`${what}: the page shows ${JSON.stringify(state)}`);

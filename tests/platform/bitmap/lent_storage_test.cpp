@@ -101,6 +101,44 @@ TEST_F(LentStorage, AnEmptyImageAsksForNoStorage) {
   EXPECT_EQ(bitmap.Handle().Storage, nullptr);
 }
 
+// Where the backend cannot lend, the operation raises its error and the
+// bitmap stays exactly as it was.
+TEST_F(LentStorage, AFailedLendingLeavesTheBitmapAsItWas) {
+  TBitmap source;
+  source.SetPixelFormat(PixelFormat::pf32bit);
+  source.SetWidth(2);
+  source.SetHeight(2);
+  source.ScanLine(1)[2] = 0x77;
+  struct Case {
+    const char* name;
+    PixelFormat format;  // the bitmap's before the operation
+    void (*operation)(TBitmap& bitmap, const TBitmap& source);
+  };
+  const Case cases[] = {
+      {"Resize", PixelFormat::pf32bit, [](TBitmap& b, const TBitmap&) { b.SetWidth(5); }},
+      {"Assign", PixelFormat::pf32bit, [](TBitmap& b, const TBitmap& s) { b.Assign(s); }},
+      {"ConvertTo32Bits", PixelFormat::pf24bit,
+       [](TBitmap& b, const TBitmap&) { b.SetPixelFormat(PixelFormat::pf32bit); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(c.format);
+    bitmap.SetWidth(3);
+    bitmap.SetHeight(2);
+    bitmap.ScanLine(1)[5] = 0x42;
+    const probe::State before = probe::Capture(bitmap);
+    Backend().FailNextLending(8, "Not enough memory resources are available");
+    try {
+      c.operation(bitmap, source);
+      ADD_FAILURE() << "the operation went on without its storage";
+    } catch (const platform::PlatformError& error) {
+      EXPECT_EQ(error.Code(), 8);
+    }
+    EXPECT_EQ(probe::Capture(bitmap), before);
+  }
+}
+
 // A window that reads a frame after it was put: the program's own writers
 // wait for the read to end, a write through the plain address without
 // AwaitWritable is caught, and after an await it is not.

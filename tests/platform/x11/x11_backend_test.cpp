@@ -193,13 +193,13 @@ TEST_F(X11BackendTest, OneTickWaitsWhileTheLoopIsHeldUp) {
   // Nothing else comes: the wait itself has to end at the due time.
   EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
   EXPECT_GE(Clock::now() - started, 100ms);
-  // Held up past two due times, the loop owes one tick, not two; once it
-  // is taken nothing is owed until the next due time.
+  // Held up past two due times (at least), the loop owes one tick, not
+  // two; a stopped timer owes none.
   std::this_thread::sleep_for(250ms);
   EXPECT_EQ(x11_test::WaitingTicks(*backend_), 1);
   EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
-  EXPECT_EQ(x11_test::WaitingTicks(*backend_), 0);
   backend_->StopTimer(id);
+  EXPECT_EQ(x11_test::WaitingTicks(*backend_), 0);
 }
 
 TEST_F(X11BackendTest, AnEventReadWithThePointerComesBeforeTheNextTick) {

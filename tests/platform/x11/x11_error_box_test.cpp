@@ -57,6 +57,23 @@ class X11ErrorBoxTest : public testing::Test {
     driver.join();
   }
 
+  // The pixels of the main window, shown as `shown`, that differ from its
+  // picture outside the box (`box` on the screen).
+  int DifferingOutside(const e2e::BgrxImage& shown, const e2e::ScreenRect& box) const {
+    const WindowDescription description = MainWindowDescription();
+    const int left = box.x - description.Left, top = box.y - description.Top;
+    int differing = 0;
+    for (int y = 0; y < description.ClientHeight; ++y) {
+      for (int x = 0; x < description.ClientWidth; ++x) {
+        if (x >= left && x < left + box.width && y >= top && y < top + box.height) continue;
+        const std::uint8_t* seen = shown.Pixel(x, y);
+        const std::uint8_t* kept = &picture_[(std::size_t(y) * description.ClientWidth + x) * 4];
+        differing += seen[0] != kept[0] || seen[1] != kept[1] || seen[2] != kept[2];
+      }
+    }
+    return differing;
+  }
+
   std::unique_ptr<e2e::VirtualDisplay> display_;
   std::optional<e2e::DisplayEnvironment> environment_;
   std::unique_ptr<X11Backend> backend_;
@@ -78,10 +95,15 @@ TEST_F(X11ErrorBoxTest, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) 
     boxRect = display_->Rectangle(box);
     display_->ClickAt(description.Left + 20, description.Top + 30);
     display_->Unmap(mainWindow_);
-    std::this_thread::sleep_for(200ms);
     display_->Map(mainWindow_);
-    std::this_thread::sleep_for(300ms);
-    shownAgain = display_->Grab(mainWindow_, description.ClientWidth, description.ClientHeight);
+    // The repaint comes when the program has read the exposure: the window
+    // is read again until it shows its picture, for a few seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+      std::this_thread::sleep_for(50ms);
+      shownAgain = display_->Grab(mainWindow_, description.ClientWidth, description.ClientHeight);
+    } while (shownAgain && boxRect && DifferingOutside(*shownAgain, *boxRect) != 0 &&
+             std::chrono::steady_clock::now() < deadline);
     display_->KeyDown(XK_Escape);
     display_->KeyUp(XK_Escape);
   });
@@ -103,18 +125,8 @@ TEST_F(X11ErrorBoxTest, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) 
 
   // Shown again with the box open, the window held its picture wherever the
   // box does not cover it.
-  const e2e::ScreenRect box{boxRect->x - description.Left, boxRect->y - description.Top,
-                            boxRect->width, boxRect->height};
-  int differing = 0;
-  for (int y = 0; y < description.ClientHeight; ++y) {
-    for (int x = 0; x < description.ClientWidth; ++x) {
-      if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) continue;
-      const std::uint8_t* shown = shownAgain->Pixel(x, y);
-      const std::uint8_t* kept = &picture_[(std::size_t(y) * description.ClientWidth + x) * 4];
-      differing += shown[0] != kept[0] || shown[1] != kept[1] || shown[2] != kept[2];
-    }
-  }
-  EXPECT_EQ(differing, 0) << "the window was not repainted while the box was open";
+  EXPECT_EQ(DifferingOutside(*shownAgain, *boxRect), 0)
+      << "the window was not repainted while the box was open";
 }
 
 TEST_F(X11ErrorBoxTest, ClosesWhenAnotherClientDestroysIt) {
@@ -156,17 +168,22 @@ TEST_F(X11ErrorBoxTest, IsDrawnOnTheMainWindowsVisualOnAGrayScaleScreen) {
   WithBox([&](::Window box) {
     if (box == 0) return;
     boxClass = display_->VisualClass(box);
-    std::this_thread::sleep_for(300ms);  // drawn once exposed
-    for (const ::Window part : display_->Children(box)) {
-      if (display_->Title(part) == "OK") continue;
-      const std::optional<e2e::ScreenRect> rect = display_->Rectangle(part);
-      if (!rect) continue;
-      const std::optional<e2e::BgrxImage> text = display_->Grab(part, rect->width, rect->height);
-      if (!text) continue;
-      ink = paper = 0;
-      for (std::size_t i = 0; i < text->bytes.size(); i += 4) {
-        ink += text->bytes[i + 1] < 100;
-        paper += text->bytes[i + 1] > 200;
+    // The text is drawn once the box has read its exposure: read again
+    // until it shows, for a few seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (ink <= 100 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+      for (const ::Window part : display_->Children(box)) {
+        if (display_->Title(part) == "OK") continue;
+        const std::optional<e2e::ScreenRect> rect = display_->Rectangle(part);
+        if (!rect) continue;
+        const std::optional<e2e::BgrxImage> text = display_->Grab(part, rect->width, rect->height);
+        if (!text) continue;
+        ink = paper = 0;
+        for (std::size_t i = 0; i < text->bytes.size(); i += 4) {
+          ink += text->bytes[i + 1] < 100;
+          paper += text->bytes[i + 1] > 200;
+        }
       }
     }
     display_->KeyDown(XK_Return);
