@@ -70,16 +70,15 @@ std::unique_ptr<DibPixels> MakePicture(LogicalSize client, Scale scale, Colour b
 // of each block.
 std::vector<std::uint8_t> LogicalPixelsOf(const DibPixels& picture, LogicalSize client,
                                           Scale scale) {
-  std::vector<std::uint8_t> pixels(std::size_t{4} * static_cast<std::size_t>(client.Width) *
-                                   static_cast<std::size_t>(client.Height));
+  const auto width = static_cast<std::size_t>(client.Width);
+  const auto pictureWidth = static_cast<std::size_t>(picture.Width());
+  std::vector<std::uint8_t> pixels(4 * width * static_cast<std::size_t>(client.Height));
   for (std::int32_t y = 0; y < client.Height; ++y) {
-    const std::uint8_t* row =
-        picture.Bits() + std::size_t{4} * static_cast<std::size_t>(picture.Width()) *
-                             static_cast<std::size_t>(ToDeviceLength(y, scale));
+    const auto deviceY = static_cast<std::size_t>(ToDeviceLength(y, scale));
     for (std::int32_t x = 0; x < client.Width; ++x) {
-      const std::uint8_t* from = row + std::size_t{4} * static_cast<std::size_t>(ToDeviceLength(x, scale));
-      std::copy_n(from, 4, &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(client.Width) +
-                                    static_cast<std::size_t>(x)) * 4]);
+      const auto deviceX = static_cast<std::size_t>(ToDeviceLength(x, scale));
+      std::copy_n(picture.Bits() + 4 * (deviceY * pictureWidth + deviceX), 4,
+                  &pixels[4 * (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x))]);
     }
   }
   return pixels;
@@ -171,7 +170,8 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                               .Button = *button,
                               .Shift = ShiftOf(GET_KEYSTATE_WPARAM(wParam)),
                               .Position = ToLogical(
-                            DevicePoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, scale_)});
+                                  DevicePoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                                  scale_)});
     // WM_XBUTTONDOWN, unlike the others, is answered with TRUE.
     return message == WM_XBUTTONDOWN ? TRUE : 0;
   }
