@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/error.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
@@ -77,7 +78,11 @@ std::optional<Event> Win32Backend::PollEvent() {
 Point Win32Backend::CursorPos() {
   POINT position;
   if (!::GetCursorPos(&position)) throw LastError();
-  return Point{position.x, position.y};
+  // Read at the main window's scale; with none, at the scale of the
+  // monitor the pointer is on.
+  const Scale scale = state_->mainWindow != nullptr ? state_->mainWindow->GetScale()
+                                                    : ScaleForDpi(MonitorDpiAt(position));
+  return ToLogical(ScreenPoint{position.x, position.y}, scale);
 }
 
 SystemTime Win32Backend::Now() {

@@ -5,23 +5,30 @@
 // Windows).
 //
 // How it meets the seam:
-// - The main window is a top-level window whose outer top-left is the
-//   description's Left and Top and whose client area has exactly its
-//   ClientWidth x ClientHeight (AdjustWindowRectEx); bsDialog is a fixed
-//   dialog frame with a title bar and a close box (WS_CAPTION |
-//   WS_SYSMENU, WS_EX_DLGMODALFRAME). No style can be resized. The program
-//   declares no display-density awareness, so on a display denser than 96
-//   pixels per inch Windows scales the whole window.
+// - The main window is shown at a whole-number scale S: the scale asked
+//   for (WindowDescription::RequestedScale), else the whole number nearest
+//   the DPI of its monitor / 96 (ScaleForDpi). Its outer top-left is S
+//   times the description's Left and Top and its client area exactly S
+//   times its ClientWidth x ClientHeight (AdjustWindowRectExForDpi);
+//   everything it reports and receives is logical, S device pixels to one.
+//   The program declares itself aware of each monitor's DPI (its manifest),
+//   so Windows stretches nothing; moved to a monitor of another DPI
+//   (WM_DPICHANGED), the window takes that monitor's scale, unless one was
+//   asked for, and the place Windows suggests. bsDialog is a fixed dialog
+//   frame with a title bar and a close box (WS_CAPTION | WS_SYSMENU,
+//   WS_EX_DLGMODALFRAME). No style can be resized.
 // - Titles are the program's code-page-932 bytes converted with Windows' own
 //   code page 932 and set as UTF-16 (SetWindowTextW), so the Japanese text
 //   reads right on a system of any ANSI code page.
-// - The client area's picture is a 32-bit top-down DIB section, filled with
-//   the background colour at first. A copy to the client converts the
-//   source pixels into it and BitBlts the part it changed to the window
-//   (SRCCOPY); WM_PAINT BitBlts the invalid part from it between BeginPaint
-//   and EndPaint and then queues a Paint event. The pixels of a 32-bit
-//   bitmap live in a DIB section the backend lends (LendPixels), so a copy
-//   from one is a BitBlt into the picture, with no conversion.
+// - The client area's picture is a 32-bit top-down DIB section of its
+//   device pixels, filled with the background colour at first. A copy to
+//   the client converts the source pixels into it, each an S x S block
+//   (EnlargeIntoBgrx) above scale 1, and BitBlts the part it changed to the
+//   window (SRCCOPY); WM_PAINT BitBlts the invalid part from it between
+//   BeginPaint and EndPaint and then queues a Paint event. The pixels of a
+//   32-bit bitmap live in a DIB section the backend lends (LendPixels), so
+//   at scale 1 a copy from one is a BitBlt into the picture, with no
+//   conversion.
 // - Timers are SetTimer timers of a hidden message-only window, the
 //   application's own, which also carries the application title. Windows
 //   makes a WM_TIMER only when nothing else waits and never more than one
@@ -39,8 +46,9 @@
 //   such a loop PollEvent hands out only what is queued and leaves the
 //   messages to Windows. An error box's loop is not one of them: while it
 //   is open, ticks and repaints wait in the queue, one of each at most.
-// - The pointer is GetCursorPos; its failure is PlatformError with the code
-//   of GetLastError and Windows' text for it. Error boxes are MessageBoxW
+// - The pointer is GetCursorPos, divided by the main window's scale
+//   (rounded down); its failure is PlatformError with the code of
+//   GetLastError and Windows' text for it. Error boxes are MessageBoxW
 //   with a stop icon and an OK button, owned by the main window.
 //
 // Everything runs on the thread that made the backend.

@@ -1,11 +1,14 @@
 #include "platform/win32/win32_window.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/bgrx_image.h"
 #include "platform/core/error.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
@@ -14,11 +17,6 @@
 namespace platform {
 
 namespace {
-
-struct FrameStyle {
-  DWORD style;
-  DWORD extendedStyle;
-};
 
 // No style has a sizing border: the client area keeps the description's
 // size, as the picture does.
@@ -58,6 +56,42 @@ ShiftState ShiftOf(WPARAM keys) {
   return shift;
 }
 
+// The picture of a client area at `scale`, all `background`; raises
+// PlatformError when Windows has no room for it.
+std::unique_ptr<DibPixels> MakePicture(LogicalSize client, Scale scale, Colour background) {
+  const DeviceSize size = ToDevice(client, scale);
+  std::unique_ptr<DibPixels> picture = DibPixels::Make(size.Width, size.Height);
+  if (picture == nullptr) throw LastErrorOf("CreateDIBSection");
+  FillBgrx(BgrxView{picture->Data(), size.Width, size.Height}, background);
+  return picture;
+}
+
+// The logical pixels a picture at `scale` shows: the top-left device pixel
+// of each block.
+std::vector<std::uint8_t> LogicalPixelsOf(const DibPixels& picture, LogicalSize client,
+                                          Scale scale) {
+  const auto width = static_cast<std::size_t>(client.Width);
+  const auto pictureWidth = static_cast<std::size_t>(picture.Width());
+  std::vector<std::uint8_t> pixels(4 * width * static_cast<std::size_t>(client.Height));
+  for (std::int32_t y = 0; y < client.Height; ++y) {
+    const auto deviceY = static_cast<std::size_t>(ToDeviceLength(y, scale));
+    for (std::int32_t x = 0; x < client.Width; ++x) {
+      const auto deviceX = static_cast<std::size_t>(ToDeviceLength(x, scale));
+      std::copy_n(picture.Bits() + 4 * (deviceY * pictureWidth + deviceX), 4,
+                  &pixels[4 * (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x))]);
+    }
+  }
+  return pixels;
+}
+
+// CopyIntoBgrx at scale 1, EnlargeIntoBgrx above it.
+CopyRegion CopyAtScale(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height, const BitmapHandle& source,
+                       std::int32_t sourceX, std::int32_t sourceY) {
+  if (scale.Factor == 1) return CopyIntoBgrx(dest, x, y, width, height, source, sourceX, sourceY);
+  return EnlargeIntoBgrx(dest, scale, x, y, width, height, source, sourceX, sourceY);
+}
+
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -83,30 +117,24 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescription& description,
                          Colour background)
     : state_(std::move(state)),
-      clientWidth_(description.ClientWidth),
-      clientHeight_(description.ClientHeight) {
-  if (clientWidth_ <= 0 || clientHeight_ <= 0) {
+      client_{description.ClientWidth, description.ClientHeight},
+      frame_(StyleOf(description.Border)),
+      scaleFixed_(description.RequestedScale.has_value()) {
+  if (client_.Width <= 0 || client_.Height <= 0) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }
+  // The monitor the window's corner lies on, taken at the logical corner:
+  // where the scale is not yet known, the nearest guess of its place.
+  const UINT dpi = MonitorDpiAt(POINT{description.Left, description.Top});
+  scale_ = ChooseScale(description.RequestedScale, ScaleForDpi(dpi));
+  picture_ = MakePicture(client_, scale_, background);
 
-  picture_ = MakeTopDownDib(clientWidth_, clientHeight_, pictureBits_);
-  if (!picture_) throw LastErrorOf("CreateDIBSection");
-  FillBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, background);
-  pictureDc_.reset(CreateCompatibleDC(nullptr));
-  if (!pictureDc_) throw LastErrorOf("CreateCompatibleDC");
-  pictureSelected_ = std::make_unique<Selection>(pictureDc_.get(), picture_.get());
-  if (!pictureSelected_->Selected()) throw LastErrorOf("SelectObject");
-
-  const FrameStyle frame = StyleOf(description.Border);
-  RECT outer{0, 0, clientWidth_, clientHeight_};
-  if (!AdjustWindowRectEx(&outer, frame.style, FALSE, frame.extendedStyle)) {
-    throw LastErrorOf("AdjustWindowRectEx");
-  }
+  const SIZE outer = OuterSizeAt(scale_, dpi);
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
   const std::wstring title = Cp932ToWide(description.Caption);
   SetLastError(0);
-  HWND made = CreateWindowExW(frame.extendedStyle, FormClassName, title.c_str(),
-                              frame.style, description.Left, description.Top,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+  HWND made = CreateWindowExW(frame_.extendedStyle, FormClassName, title.c_str(), frame_.style,
+                              corner.X, corner.Y, outer.cx, outer.cy, nullptr, nullptr,
                               state_->instance, this);
   if (made == nullptr) {
     const DWORD code = GetLastError();
@@ -118,6 +146,11 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   }
   window_.reset(made);
   state_->mainWindow = this;
+  // Sized once more now that the window answers WM_GETMINMAXINFO, which
+  // CreateWindowExW asks before: a window larger than the screen was cut
+  // to it. Made on another monitor than the guess, it takes that monitor's
+  // DPI.
+  MoveToDpi(WindowDpi(made), POINT{corner.X, corner.Y});
   ShowWindow(made, SW_SHOW);
   UpdateWindow(made);
 }
@@ -136,7 +169,9 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     state_->Queue(Event{.What = Event::Kind::MouseDown,
                               .Button = *button,
                               .Shift = ShiftOf(GET_KEYSTATE_WPARAM(wParam)),
-                              .Position = Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+                              .Position = ToLogical(
+                                  DevicePoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                                  scale_)});
     // WM_XBUTTONDOWN, unlike the others, is answered with TRUE.
     return message == WM_XBUTTONDOWN ? TRUE : 0;
   }
@@ -146,6 +181,27 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the picture covers the whole client area
+    case WM_GETMINMAXINFO: {
+      // Windows keeps a window no larger than the screen unless told: at a
+      // large scale the client area still has its whole size.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      const SIZE outer = OuterSizeAt(scale_, WindowDpi(window));
+      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, outer.cx);
+      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, outer.cy);
+      return 0;
+    }
+    case WM_GETDPISCALEDSIZE: {
+      // Asked before WM_DPICHANGED: the size for the scale the window will
+      // take, so that the place Windows then suggests has it.
+      const auto dpi = static_cast<UINT>(wParam);
+      *reinterpret_cast<SIZE*>(lParam) = OuterSizeAt(ScaleAtDpi(dpi), dpi);
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      MoveToDpi(LOWORD(wParam), POINT{suggested->left, suggested->top});
+      return 0;
+    }
     case WM_CHAR:
       QueueCharacter(static_cast<wchar_t>(wParam));
       return 0;
@@ -175,7 +231,7 @@ void Win32Window::Paint(HWND window) {
   if (dc != nullptr) {
     const RECT& dirty = paint.rcPaint;
     BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
-           pictureDc_.get(), dirty.left, dirty.top, SRCCOPY);
+           picture_->Dc(), dirty.left, dirty.top, SRCCOPY);
   }
   EndPaint(window, &paint);
   state_->Queue(Event{.What = Event::Kind::Paint});
@@ -197,16 +253,16 @@ void Win32Window::QueueCharacter(wchar_t unit) {
 CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,
                                         std::int32_t height, const BitmapHandle& source,
                                         std::int32_t sourceX, std::int32_t sourceY) {
-  // Pixels the backend lent are already in the picture's layout, in a DIB
-  // section: GDI copies them across.
+  // At scale 1, pixels the backend lent are already in the picture's
+  // layout, in a DIB section: GDI copies them across.
   const auto* lent = dynamic_cast<const DibPixels*>(source.Storage);
-  if (lent != nullptr && source.Format == PixelFormat::pf32bit && source.Pixels == lent->Bits() &&
-      source.Width == lent->Width() && source.Height == lent->Height() &&
-      source.Stride == 4 * lent->Width()) {
-    const CopyRegion region = ClipCopy(clientWidth_, clientHeight_, x, y, width, height,
+  if (scale_.Factor == 1 && lent != nullptr && source.Format == PixelFormat::pf32bit &&
+      source.Pixels == lent->Bits() && source.Width == lent->Width() &&
+      source.Height == lent->Height() && source.Stride == 4 * lent->Width()) {
+    const CopyRegion region = ClipCopy(client_.Width, client_.Height, x, y, width, height,
                                        source.Width, source.Height, sourceX, sourceY);
     if (region.Empty()) return region;
-    if (!BitBlt(pictureDc_.get(), region.DestX, region.DestY, region.Width, region.Height,
+    if (!BitBlt(picture_->Dc(), region.DestX, region.DestY, region.Width, region.Height,
                 lent->Dc(), region.SourceX, region.SourceY, SRCCOPY)) {
       throw LastErrorOf("BitBlt");
     }
@@ -214,14 +270,52 @@ CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int
   }
   // GDI may still be reading the picture for an earlier BitBlt.
   GdiFlush();
-  return CopyIntoBgrx(BgrxView{pictureBits_, clientWidth_, clientHeight_}, x, y, width, height,
-                      source, sourceX, sourceY);
+  return CopyAtScale(BgrxView{picture_->Data(), picture_->Width(), picture_->Height()}, scale_, x,
+                     y, width, height, source, sourceX, sourceY);
+}
+
+Scale Win32Window::ScaleAtDpi(UINT dpi) const {
+  return scaleFixed_ ? scale_ : ScaleForDpi(dpi);
+}
+
+SIZE Win32Window::OuterSizeAt(Scale scale, UINT dpi) const {
+  const DeviceSize client = ToDevice(client_, scale);
+  RECT outer{0, 0, client.Width, client.Height};
+  if (!AdjustWindowRectForDpi(outer, frame_.style, frame_.extendedStyle, dpi)) {
+    throw LastErrorOf("AdjustWindowRectExForDpi");
+  }
+  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32Window::MoveToDpi(UINT dpi, POINT place) {
+  const Scale scale = ScaleAtDpi(dpi);
+  if (scale != scale_) {
+    // The new picture first: a failure leaves the window as it was.
+    GdiFlush();
+    const std::vector<std::uint8_t> shown = LogicalPixelsOf(*picture_, client_, scale_);
+    std::unique_ptr<DibPixels> picture = MakePicture(client_, scale, clBlack);
+    const BitmapHandle source{.Pixels = shown.data(),
+                              .Width = client_.Width,
+                              .Height = client_.Height,
+                              .Stride = 4 * client_.Width};
+    CopyAtScale(BgrxView{picture->Data(), picture->Width(), picture->Height()}, scale, 0, 0,
+                client_.Width, client_.Height, source, 0, 0);
+    picture_ = std::move(picture);
+    scale_ = scale;
+  }
+  // The frame as thick as Windows draws it: by now at the window's new DPI.
+  const SIZE outer = OuterSizeAt(scale_, WindowDpi(window_.get()));
+  if (!SetWindowPos(window_.get(), nullptr, place.x, place.y, outer.cx, outer.cy,
+                    SWP_NOZORDER | SWP_NOACTIVATE)) {
+    throw LastErrorOf("SetWindowPos");
+  }
+  if (!InvalidateRect(window_.get(), nullptr, FALSE)) throw LastErrorOf("InvalidateRect");
 }
 
 Rect Win32Window::OuterRect() {
   RECT outer;
   if (!GetWindowRect(window_.get(), &outer)) throw LastErrorOf("GetWindowRect");
-  return Rect{outer.left, outer.top, outer.right, outer.bottom};
+  return ToLogical(ScreenRect{outer.left, outer.top, outer.right, outer.bottom}, scale_);
 }
 
 void Win32Window::SetTitle(std::string_view cp932) {
@@ -237,8 +331,10 @@ void Win32Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t widt
   if (region.Empty()) return;
   const WindowDc dc(window_.get());
   if (dc.Get() == nullptr) throw LastErrorOf("GetDC");
-  if (!BitBlt(dc.Get(), region.DestX, region.DestY, region.Width, region.Height, pictureDc_.get(),
-              region.DestX, region.DestY, SRCCOPY)) {
+  const DevicePoint corner = ToDevice(LogicalPoint{region.DestX, region.DestY}, scale_);
+  const DeviceSize size = ToDevice(LogicalSize{region.Width, region.Height}, scale_);
+  if (!BitBlt(dc.Get(), corner.X, corner.Y, size.Width, size.Height, picture_->Dc(), corner.X,
+              corner.Y, SRCCOPY)) {
     throw LastErrorOf("BitBlt");
   }
 }

@@ -5,12 +5,14 @@
 // test, under Wine beside the program; the pointer must have painted nothing
 // and no tick must have been skipped up to the last title seen.
 //
-// Usage: frame_replay TITLES FRAME GENERATION STARTED_MS
+// Usage: frame_replay TITLES FRAME GENERATION STARTED_MS [SCALE]
 //   TITLES      lines "generation live-count draw", one per title seen
 //   FRAME       the client area, 540 x 400 pixels of red, green, blue bytes,
-//               row 0 first
+//               row 0 first; at SCALE S, S x 540 by S x 400, each pixel of
+//               the model an S x S block
 //   GENERATION  the generation whose title showed while FRAME was taken
 //   STARTED_MS  UTC milliseconds of the day just before the program started
+//   SCALE       the window's scale, 1 unless given
 // Exits 0 when everything matches, 1 otherwise, saying what differs.
 
 #include <algorithm>
@@ -46,7 +48,13 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return Fail("usage: frame_replay TITLES FRAME GENERATION STARTED_MS");
+  if (argc != 5 && argc != 6) {
+    return Fail("usage: frame_replay TITLES FRAME GENERATION STARTED_MS [SCALE]");
+  }
+  const std::int32_t scale = argc == 6 ? std::stoi(argv[5]) : 1;
+  if (scale < 1 || scale > 8) return Fail("the scale is not 1 to 8");
+  const std::int32_t shownWidth = scale * ClientWidth;
+  const std::int32_t shownHeight = scale * ClientHeight;
   std::map<std::int32_t, Title> titles;
   {
     std::ifstream in(argv[1]);
@@ -59,7 +67,7 @@ int main(int argc, char** argv) {
   const std::int32_t shown = std::stoi(argv[3]);
   const auto started = static_cast<std::uint32_t>(std::stoul(argv[4]));
   if (titles.size() < 6) return Fail("too few titles to recover the seed from");
-  if (frame.size() != std::size_t{ClientWidth} * ClientHeight * 3) {
+  if (frame.size() != std::size_t(shownWidth) * std::size_t(shownHeight) * 3) {
     return Fail("the frame has " + std::to_string(frame.size()) + " bytes");
   }
 
@@ -93,10 +101,10 @@ int main(int argc, char** argv) {
   }
   const e2e::BgrxImage& modelFrame = model.at(shown).frame;
   int pixels = 0;
-  for (std::int32_t y = 0; y < ClientHeight; ++y) {
-    for (std::int32_t x = 0; x < ClientWidth; ++x) {
-      const std::uint8_t* expected = modelFrame.Pixel(x, y);
-      const unsigned char* seen = &frame[(std::size_t(y) * ClientWidth + std::size_t(x)) * 3];
+  for (std::int32_t y = 0; y < shownHeight; ++y) {
+    for (std::int32_t x = 0; x < shownWidth; ++x) {
+      const std::uint8_t* expected = modelFrame.Pixel(x / scale, y / scale);
+      const unsigned char* seen = &frame[(std::size_t(y) * shownWidth + std::size_t(x)) * 3];
       // The model's pixels are blue, green, red, X.
       if (seen[0] != expected[2] || seen[1] != expected[1] || seen[2] != expected[0]) {
         if (pixels++ < 5) {
@@ -109,7 +117,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "generations " << titles.begin()->first << " to " << last << ": "
             << titles.size() << " titles; frame of generation " << shown << ": " << pixels
-            << " of " << ClientWidth * ClientHeight << " pixels differ from the model\n";
+            << " of " << shownWidth * shownHeight << " pixels differ from the model\n";
   if (pixels > 0) ++differences;
   return differences == 0 ? 0 : 1;
 }

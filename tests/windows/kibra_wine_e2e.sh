@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # kibra.exe under Wine, on a private X server (Xvfb) with a light window
-# manager (openbox), checked from outside as a user would see it:
-#   - the client area is 540 x 400 and lies just inside the outer top-left
-#     (209, 113);
+# manager (openbox), checked from outside as a user would see it, at a
+# scale S (1 unless the screen's DPI is set):
+#   - the client area is S x 540 by S x 400 and lies just inside the outer
+#     top-left S x (209, 113);
 #   - the window's icon (_NET_WM_ICON, which Wine makes from the window
-#     class's icons) is the program's, pixel for pixel, at 16 and 32 px;
+#     class's icons) is the program's, pixel for pixel, at 16 and 32 px
+#     times S (each size that packaging/icons holds a raster of);
 #   - the title, read back from _NET_WM_NAME, is the Japanese caption in
 #     UTF-8 and its generation counts up;
 #   - a screenshot shows a soup of cyan shades, and only colours (0, v, v);
 #   - the seed, recovered from the titles' random pieces, is the UTC time of
 #     day at start-up, and the model of the program replayed from it gives
-#     every live count of the titles and, pixel for pixel, a frame shown;
+#     every live count of the titles and, pixel for pixel, a frame shown,
+#     each of its pixels a block of S x S;
 #   - the pointer paints: two clicks and the resting pointer make an L of
 #     three cells in a clear patch, which becomes a still block exactly
-#     where the pointer mapping of the outer top-left (209, 113) puts it;
+#     where the pointer mapping of the outer top-left (209, 113) puts it,
+#     the pointer at the last screen pixel of its pixel's block;
 #   - the space key holds generations back while it is pressed;
 #   - Alt+F4 closes the window and the program exits with status 0.
 #
-# Usage: kibra_wine_e2e.sh KIBRA_EXE FRAME_REPLAY_EXE SCREENSHOT_DIR
-# WINEPREFIX names the prefix to use; without it a temporary one is made and
-# removed afterwards. The prefix's wineserver is restarted, so that Wine's
+# Usage: kibra_wine_e2e.sh KIBRA_EXE FRAME_REPLAY_EXE SCREENSHOT_DIR [DPI SCALE]
+# With DPI, a prefix of its own is made with the screens set to that DPI
+# (LogPixels, as the display settings set it), and the window is expected
+# at SCALE, on a screen SCALE times 1024 x 768. Without it WINEPREFIX names
+# the prefix to use; without that a temporary one is made and removed
+# afterwards. The prefix's wineserver is restarted, so that Wine's
 # desktop opens on the private display, and restarted again at the end.
 # Every program goes through wine-exec.sh, which starts again those
 # that Wine failed to start, and Wine's errors are printed with the logs.
@@ -27,6 +34,8 @@ set -euo pipefail
 exe=$1
 replay=$2
 shots=$3
+dpi=${4:-}
+scale=${5:-1}
 wine_exec=$(dirname "$0")/wine-exec.sh
 export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
@@ -41,7 +50,7 @@ done
 
 work=$(mktemp -d)
 own_prefix=""
-if [[ -z "${WINEPREFIX:-}" ]]; then
+if [[ -n "$dpi" || -z "${WINEPREFIX:-}" ]]; then
   export WINEPREFIX=$work/prefix
   own_prefix=1
 fi
@@ -85,7 +94,7 @@ if wineserver -k >/dev/null 2>&1; then had_server=1; fi
 wineserver -w >/dev/null 2>&1 || true
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$((1024 * scale))x$((768 * scale))x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -102,6 +111,13 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 if [[ -n "$own_prefix" ]]; then "$wine_exec" wineboot.exe -i >"$work/wineboot.log" 2>&1; fi
+if [[ -n "$dpi" ]]; then
+  "$wine_exec" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >"$work/reg.log" 2>&1 || fail "cannot set the prefix's DPI (not kibra.exe's fault)"
+fi
+# The client area's size on the screen.
+shown_w=$((540 * scale))
+shown_h=$((400 * scale))
 
 # The pointer rests away from the window until the painting check.
 xdotool mousemove 5 5
@@ -120,17 +136,19 @@ client_y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
 width=$(awk '/Width:/ {print $NF}' <<<"$info")
 height=$(awk '/Height:/ {print $NF}' <<<"$info")
 echo "client area ${width}x${height} at ($client_x, $client_y)"
-[[ "$width" == 540 && "$height" == 400 ]] || fail "client area is ${width}x${height}, not 540x400"
-((client_x > 209 && client_x <= 209 + 16 && client_y > 113 && client_y <= 113 + 48)) ||
-  fail "client area at ($client_x, $client_y) is not just inside the outer top-left (209, 113)"
+[[ "$width" == "$shown_w" && "$height" == "$shown_h" ]] ||
+  fail "client area is ${width}x${height}, not ${shown_w}x${shown_h}"
+((client_x > 209 * scale && client_x <= (209 + 16) * scale &&
+  client_y > 113 * scale && client_y <= (113 + 48) * scale)) ||
+  fail "client area at ($client_x, $client_y) is not just inside the outer top-left ($((209 * scale)), $((113 * scale)))"
 
 # --- icon
 # The cardinals of _NET_WM_ICON: for each size its width, height and
 # width x height pixels A R G B, against the committed raster's R G B A.
 xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON |
   sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n' >"$work/icon.txt"
-python3 - "$work/icon.txt" "$(dirname "$0")/../../packaging/icons" <<'PY' || fail "the window does not show the program's icon"
-import sys
+python3 - "$work/icon.txt" "$(dirname "$0")/../../packaging/icons" "$scale" <<'PY' || fail "the window does not show the program's icon"
+import os, sys
 values = [int(v) for v in open(sys.argv[1]).read().split()]
 shown = {}
 at = 0
@@ -140,7 +158,13 @@ while at + 2 <= len(values):
     at += 2 + width * height
 print("window icon sizes:", sorted(shown))
 status = 0
-for size in (16, 32):
+scale = int(sys.argv[3])
+sizes = [size * scale for size in (16, 32) if os.path.exists(f"{sys.argv[2]}/kibra-{size * scale}.rgba")]
+if not sizes:
+    print("no raster to compare the icon with")
+    status = 1
+for size in sizes:
+    print(f"comparing the {size} px icon")
     raw = open(f"{sys.argv[2]}/kibra-{size}.rgba", "rb").read()
     expected = [raw[k + 3] << 24 | raw[k] << 16 | raw[k + 1] << 8 | raw[k + 2] for k in range(0, len(raw), 4)]
     if shown.get(size) != expected:
@@ -148,7 +172,7 @@ for size in (16, 32):
         status = 1
 sys.exit(status)
 PY
-echo "icon: the program's, at 16 and 32 px"
+echo "icon: the program's"
 
 # --- title
 title_pattern='^\[Vornet\] ver 1\.1     \[スコア:([0-9]+)p\]        プレイ時間：([0-9]+):([0-9]+)時間$'
@@ -177,7 +201,7 @@ echo "animating: generation $first, a second later $second"
 # --- screenshot
 mkdir -p "$shots"
 shot="$shots/kibra-wine.png"
-import -window root -crop "540x400+$client_x+$client_y" +repage "$shot"
+import -window root -crop "${shown_w}x${shown_h}+$client_x+$client_y" +repage "$shot"
 echo "screenshot $shot"
 histogram=$(convert "$shot" -format %c histogram:info:-)
 # Lines read "  count: (r,g,b) #RRGGBB srgb(...)".
@@ -210,33 +234,41 @@ for _ in $(seq 150); do
   (($(wc -l <"$titles") >= 8)) && break
   sleep 0.02
 done
+# kibra.exe itself, the one process wine-exec.sh started, is held still
+# (SIGSTOP) while the frame and the title around it are read, so that both
+# are of one generation however long the screenshot takes; its timer's
+# ticks wait meanwhile, and none is lost.
+program=$(pgrep -P "$kibra") || fail "cannot find kibra.exe's process"
+kill -STOP "$program"
+before=$(generation)
+import -window root -crop "${shown_w}x${shown_h}+$client_x+$client_y" +repage "$work/frame.png"
+after=$(generation)
+kill -CONT "$program"
+[[ "$before" == "$after" ]] || fail "the title went from generation $before to $after while kibra.exe was held"
+convert "$work/frame.png" -depth 8 "rgb:$work/frame.rgb"
 matched=""
-for attempt in 1 2 3; do
-  # A frame taken between two reads of one title is that generation's.
-  before=$(generation)
-  import -window root -crop "540x400+$client_x+$client_y" +repage "$work/frame.png"
-  after=$(generation)
-  [[ "$before" == "$after" ]] || continue
-  convert "$work/frame.png" -depth 8 "rgb:$work/frame.rgb"
-  if "$wine_exec" "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
-    >"$work/replay.out" 2>&1; then
-    matched=1
-  fi
-  tr -d '\r' <"$work/replay.out"
-  [[ -n "$matched" ]] && break
-done
+if "$wine_exec" "$replay" "Z:$titles" "Z:$work/frame.rgb" "$before" "$started_ms" \
+  "$scale" >"$work/replay.out" 2>&1; then
+  matched=1
+fi
+tr -d '\r' <"$work/replay.out"
 [[ -n "$matched" ]] || fail "the frames and titles do not match the model"
 
 # --- pointer painting
-# The pointer on the screen at (209 + 2 (c + 2), 113 + 2 (r + 12)) maps to
-# cell (c, r), which shows at client pixels (2c, 2r) to (2c + 1, 2r + 1).
-screen_x_of() { echo $((209 + 2 * ($1 + 2))); }
-screen_y_of() { echo $((113 + 2 * ($1 + 12))); }
-# Client-area pixels of a fresh screenshot, "x y g" where green is not 0.
+# The pointer at logical (209 + 2 (c + 2), 113 + 2 (r + 12)) maps to cell
+# (c, r), which shows at client pixels (2c, 2r) to (2c + 1, 2r + 1). On the
+# screen the pointer goes to the last screen pixel of that pixel's block.
+screen_x_of() { echo $((scale * (209 + 2 * ($1 + 2)) + scale - 1)); }
+screen_y_of() { echo $((scale * (113 + 2 * ($1 + 12)) + scale - 1)); }
+# Client-area pixels of a fresh screenshot, "x y g" where green is not 0,
+# for a patch of logical size and place; in logical pixels, each the
+# top-left screen pixel of its block.
 lit_pixels() {
-  import -window root -crop "$1x$2+$((client_x + $3))+$((client_y + $4))" +repage "$work/patch.png"
+  import -window root -crop "$((scale * $1))x$((scale * $2))+$((client_x + scale * $3))+$((client_y + scale * $4))" \
+    +repage "$work/patch.png"
   convert "$work/patch.png" txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): *( *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' | awk '$3 > 0'
+    sed -n 's/^\([0-9]*\),\([0-9]*\): *( *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' |
+    awk -v s="$scale" '$3 > 0 && $1 % s == 0 && $2 % s == 0 { print $1 / s, $2 / s, $3 }'
 }
 # The xdotool commands of one press of space, to the window focused first,
 # and a moment for it to arrive.
@@ -248,7 +280,8 @@ painted=""
 for attempt in 1 2 3 4 5 6; do
   # The L goes into the middle of a patch of 12 x 12 cells that is dark on
   # a fresh screenshot: its centre pixel's 25 x 25 neighbourhood is black.
-  import -window root -crop "540x400+$client_x+$client_y" +repage "$work/now.png"
+  import -window root -crop "${shown_w}x${shown_h}+$client_x+$client_y" +repage "$work/now.png"
+  convert "$work/now.png" -sample "540x400!" "$work/now.png"
   spot=$(convert "$work/now.png" -channel G -separate +channel -statistic Maximum 25x25 \
       -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),.*/\1 \2 \3/p' |
     awk '$3 == 0 && $1 % 2 == 0 && $2 % 2 == 0 && $1 >= 24 && $2 >= 24 && $1 < 516 && $2 < 376 && !found {

@@ -128,6 +128,16 @@ windows_7_to_11 = {
 print("supported systems:", len(supported))
 if supported != windows_7_to_11:
     failures.append(f"the supported systems are {sorted(supported)}, not Windows 7 to 11")
+settings = manifest.findall("v3:application/v3:windowsSettings", ns)
+def setting(namespace, name):
+    return [e.text.strip() for w in settings for e in w.findall(f"{{{namespace}}}{name}")]
+awareness = setting("http://schemas.microsoft.com/SMI/2016/WindowsSettings", "dpiAwareness")
+aware = setting("http://schemas.microsoft.com/SMI/2005/WindowsSettings", "dpiAware")
+print("DPI awareness:", awareness, "fallback:", aware)
+if awareness != ["PerMonitorV2"]:
+    failures.append(f"the DPI awareness is {awareness}, not PerMonitorV2")
+if aware != ["true/pm"]:
+    failures.append(f"the DPI awareness for older Windows is {aware}, not true/pm")
 if list(manifest.iter("{http://schemas.microsoft.com/SMI/2019/WindowsSettings}activeCodePage")):
     failures.append("the manifest sets an active code page")
 for f in failures:

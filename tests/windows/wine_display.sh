@@ -1,6 +1,7 @@
 # Sourced by the Windows tests that show kibra.exe: a private X server and
 # the Wine session on it.
-#   start_display            Xvfb on a display of its own (-displayfd), DISPLAY set
+#   start_display [WxH]      Xvfb on a display of its own (-displayfd), DISPLAY
+#                            set; its screen 1024x768 unless given
 #   restart_wineserver       ends the prefix's wineserver, so that the next
 #                            program's desktop opens on that display
 #   stop_display             at the end: Wine first, then the X server, each
@@ -31,7 +32,7 @@ stop_process() {
 
 start_display() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done

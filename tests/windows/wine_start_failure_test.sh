@@ -21,7 +21,7 @@ cc -shared -fPIC -o "$work/shared_page_taken.so" "$(dirname "$0")/shared_page_ta
 export WINEDEBUG=-all,err+all
 wine_message='err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018'
 again="wine-exec: Wine did not start"
-usage='frame_replay: usage: frame_replay TITLES FRAME GENERATION STARTED_MS'
+usage='frame_replay: usage: frame_replay TITLES FRAME GENERATION STARTED_MS [SCALE]'
 
 failures=0
 fail() {

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_pixels.h"
 #include "platform/win32/win32_state.h"
 #include "platform/win32/win32_window.h"
 
@@ -17,9 +19,10 @@ struct Win32Probe {
   static std::vector<std::uint8_t> PictureOf(const Win32Window& window) {
     // GDI may still be writing the picture for an earlier call.
     GdiFlush();
-    const std::size_t size = static_cast<std::size_t>(window.clientWidth_) *
-                             static_cast<std::size_t>(window.clientHeight_) * 4;
-    return std::vector<std::uint8_t>(window.pictureBits_, window.pictureBits_ + size);
+    const DibPixels& picture = *window.picture_;
+    const std::size_t size = static_cast<std::size_t>(picture.Width()) *
+                             static_cast<std::size_t>(picture.Height()) * 4;
+    return std::vector<std::uint8_t>(picture.Bits(), picture.Bits() + size);
   }
 };
 
@@ -61,6 +64,66 @@ Rect ClientRectOnScreen(const Win32Backend& backend) {
   if (!ClientToScreen(window, &topLeft)) throw LastErrorOf("ClientToScreen");
   return Rect{topLeft.x, topLeft.y, topLeft.x + (client.right - client.left),
               topLeft.y + (client.bottom - client.top)};
+}
+
+Rect OuterRectOnScreen(const Win32Backend& backend) {
+  RECT outer;
+  if (!GetWindowRect(MainWindowOf(backend).Get(), &outer)) throw LastErrorOf("GetWindowRect");
+  return Rect{outer.left, outer.top, outer.right, outer.bottom};
+}
+
+Scale MainWindowScale(const Win32Backend& backend) { return MainWindowOf(backend).GetScale(); }
+
+std::vector<std::uint8_t> CaptureClientAsShown(const Win32Backend& backend) {
+  HWND window = MainWindowOf(backend).Get();
+  RECT client;
+  if (!GetClientRect(window, &client)) throw LastErrorOf("GetClientRect");
+  const std::int32_t width = client.right - client.left;
+  const std::int32_t height = client.bottom - client.top;
+  std::uint8_t* bits = nullptr;
+  const BitmapObject copy = MakeTopDownDib(width, height, bits);
+  if (!copy) throw LastErrorOf("CreateDIBSection");
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) throw LastErrorOf("CreateCompatibleDC");
+  const Selection selected(dc.get(), copy.get());
+  const WindowDc shown(window);
+  if (shown.Get() == nullptr) throw LastErrorOf("GetDC");
+  if (!BitBlt(dc.get(), 0, 0, width, height, shown.Get(), 0, 0, SRCCOPY)) {
+    throw LastErrorOf("BitBlt");
+  }
+  GdiFlush();
+  std::vector<std::uint8_t> pixels(bits, bits + std::size_t{4} * width * height);
+  for (std::size_t at = 3; at < pixels.size(); at += 4) pixels[at] = 0;
+  return pixels;
+}
+
+DpiReport ReportDpi(const Win32Backend& backend) {
+  HWND window = MainWindowOf(backend).Get();
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  HMODULE shcore = LoadLibraryW(L"shcore.dll");
+  const auto lookup = [](HMODULE module, const char* name) {
+    return module != nullptr ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+  };
+  DpiReport report;
+  if (void* call = lookup(user, "GetDpiForWindow")) {
+    report.Window = static_cast<int>(reinterpret_cast<UINT(WINAPI*)(HWND)>(call)(window));
+  }
+  if (void* call = lookup(shcore, "GetDpiForMonitor")) {
+    UINT x = 0;
+    UINT y = 0;
+    reinterpret_cast<HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*)>(call)(
+        MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), 0, &x, &y);
+    report.Monitor = static_cast<int>(x);
+  }
+  const WindowDc screen(nullptr);
+  report.System = GetDeviceCaps(screen.Get(), LOGPIXELSX);
+  void* context = lookup(user, "GetThreadDpiAwarenessContext");
+  void* awareness = lookup(user, "GetAwarenessFromDpiAwarenessContext");
+  if (context != nullptr && awareness != nullptr) {
+    report.Awareness = reinterpret_cast<int(WINAPI*)(HANDLE)>(awareness)(
+        reinterpret_cast<HANDLE(WINAPI*)()>(context)());
+  }
+  return report;
 }
 
 std::wstring MainWindowClassName(const Win32Backend& backend) {
@@ -115,6 +178,13 @@ void InvalidateClient(const Win32Backend& backend) {
   if (!InvalidateRect(MainWindowOf(backend).Get(), nullptr, FALSE)) {
     throw LastErrorOf("InvalidateRect");
   }
+}
+
+void SendDpiChanged(const Win32Backend& backend, int dpi, Rect suggested) {
+  RECT place{suggested.Left, suggested.Top, suggested.Right, suggested.Bottom};
+  const auto dpiWord = static_cast<WORD>(dpi);
+  SendMessageW(MainWindowOf(backend).Get(), WM_DPICHANGED, MAKEWPARAM(dpiWord, dpiWord),
+               reinterpret_cast<LPARAM>(&place));
 }
 
 void PostCloseRequest(const Win32Backend& backend) {

@@ -8,19 +8,38 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/scale.h"
 #include "platform/win32/win32_backend.h"
 
 namespace platform::win32_test {
 
 // What the main window shows and repaints itself from: its picture as B,
-// G, R, X bytes (X = 0), rows of 4 * client width. This and every other
+// G, R, X bytes (X = 0), rows of 4 * client width, in device pixels. This and every other
 // probe of the main window raise PlatformError(ErrorNotReady) while the
 // backend has none.
 std::vector<std::uint8_t> CaptureClient(const Win32Backend& backend);
+// The main window's client area as Windows shows it: read back from the
+// window's own device context (BitBlt), B, G, R, X bytes, rows of 4 *
+// its width in device pixels.
+std::vector<std::uint8_t> CaptureClientAsShown(const Win32Backend& backend);
 // The main window's title as Windows holds it (GetWindowTextW).
 std::wstring ShownTitle(const Win32Backend& backend);
 // The client area on the screen.
 Rect ClientRectOnScreen(const Win32Backend& backend);
+// The main window's outer rectangle on the screen (GetWindowRect), in
+// screen pixels.
+Rect OuterRectOnScreen(const Win32Backend& backend);
+// The scale the main window is shown at.
+Scale MainWindowScale(const Win32Backend& backend);
+// What Windows tells of the density of the main window's display, each way
+// of asking it; 0 where this Windows has no such call.
+struct DpiReport {
+  int Window = 0;     // GetDpiForWindow
+  int Monitor = 0;    // GetDpiForMonitor (effective) of the window's monitor
+  int System = 0;     // GetDeviceCaps(LOGPIXELSX) of the screen
+  int Awareness = -1; // the thread's DPI awareness: 0 none, 1 the system's, 2 per monitor
+};
+DpiReport ReportDpi(const Win32Backend& backend);
 // The name of the main window's class (GetClassNameW).
 std::wstring MainWindowClassName(const Win32Backend& backend);
 // The application's title as its hidden window holds it.
@@ -36,6 +55,10 @@ void PostButtonDown(const Win32Backend& backend, MouseButton button, Point clien
 // that Windows sets while a key is held down.
 void PostCharacter(const Win32Backend& backend, wchar_t unit, bool repeated = false);
 void InvalidateClient(const Win32Backend& backend);
+// What Windows sends when the window comes onto a monitor of another DPI:
+// WM_DPICHANGED with `dpi` and the outer rectangle it suggests, in screen
+// pixels; returns once the window has handled it.
+void SendDpiChanged(const Win32Backend& backend, int dpi, Rect suggested);
 void PostCloseRequest(const Win32Backend& backend);
 // Puts the pointer at `screen` (SetCursorPos).
 void PlacePointer(Point screen);

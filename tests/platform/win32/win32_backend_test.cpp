@@ -14,6 +14,8 @@
 
 #include "platform/core/application.h"
 #include "platform/core/bgrx_image.h"
+#include "platform/core/coordinate_spaces.h"
+#include "platform/core/scale.h"
 #include "platform/core/host_clock.h"
 #include "platform/core/services.h"
 #include "platform/memory/memory_backend.h"
@@ -121,6 +123,133 @@ TEST(Win32Backend, LendsDibSectionsThatFramesAreCopiedFromAsTheyAreClipped) {
     EXPECT_TRUE(ColoursOf(win32_test::CaptureClient(backend)) == ColoursOf(expected));
   }
   EXPECT_EQ(backend.LendPixels(0, 5), nullptr);
+}
+
+// How many device pixels of a picture shown at `scale` differ in colour
+// from the logical pixel whose block they lie in; the picture must be
+// S times `logical` (rows of 4 * logicalWidth bytes) each way.
+int PixelsOffTheirBlock(const std::vector<std::uint8_t>& picture,
+                        const std::vector<std::uint8_t>& logical, std::int32_t logicalWidth,
+                        std::int32_t logicalHeight, Scale scale) {
+  const std::int32_t width = logicalWidth * scale.Factor;
+  const std::int32_t height = logicalHeight * scale.Factor;
+  if (picture.size() != std::size_t{4} * width * height) return -1;
+  int off = 0;
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint8_t* shown = &picture[(std::size_t(y) * width + x) * 4];
+      const std::uint8_t* meant = &logical[(std::size_t(y / scale.Factor) * logicalWidth +
+                                            std::size_t(x / scale.Factor)) * 4];
+      if (!std::equal(shown, shown + 3, meant)) ++off;
+    }
+  }
+  return off;
+}
+
+WindowDescription DescriptionAsking(ScaleRequest scale) {
+  WindowDescription description = MainWindowDescription();
+  description.RequestedScale = scale;
+  return description;
+}
+
+TEST(Win32Backend, ShowsTheWindowAtTheScaleAskedForAndSpeaksInLogicalPixels) {
+  for (const std::int32_t factor : {2, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(factor));
+    const Scale scale{factor};
+    Win32Backend backend;
+    const std::unique_ptr<NativeWindow> window =
+        backend.CreateMainWindow(DescriptionAsking(scale));
+    EXPECT_EQ(win32_test::MainWindowScale(backend), scale);
+    const Rect client = win32_test::ClientRectOnScreen(backend);
+    const Rect outer = win32_test::OuterRectOnScreen(backend);
+    EXPECT_EQ(client.Right - client.Left, 540 * factor);
+    EXPECT_EQ(client.Bottom - client.Top, 400 * factor);
+    EXPECT_EQ(outer.Left, 209 * factor);
+    EXPECT_EQ(outer.Top, 113 * factor);
+    EXPECT_EQ(window->OuterRect(),
+              ToLogical(ScreenRect{outer.Left, outer.Top, outer.Right, outer.Bottom}, scale));
+    EXPECT_EQ(window->OuterRect().Left, 209);
+    EXPECT_EQ(window->OuterRect().Top, 113);
+
+    // Lent pixels and the program's own, clipped on the way, each pixel an
+    // S x S block of its colour.
+    constexpr std::int32_t width = 600;
+    constexpr std::int32_t height = 450;
+    const std::unique_ptr<PixelStorage> lent = backend.LendPixels(width, height);
+    ASSERT_NE(lent, nullptr);
+    const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
+    lent->AwaitWritable();
+    std::copy(frame.begin(), frame.end(), lent->Data());
+    const BitmapHandle fromLent{lent->Data(), width, height, 4 * width, PixelFormat::pf32bit,
+                                nullptr, lent.get()};
+    const BitmapHandle fromHeap{frame.data(), width, height, 4 * width, PixelFormat::pf32bit};
+    std::vector<std::uint8_t> expected(540 * 400 * 4, 0);
+    window->CopyToClient(-10, 390, 100, 30, fromLent, 5, 7);
+    CopyIntoBgrx(BgrxView{expected.data(), 540, 400}, -10, 390, 100, 30, fromHeap, 5, 7);
+    window->CopyToClient(17, 23, 300, 200, fromHeap, 101, 33);
+    CopyIntoBgrx(BgrxView{expected.data(), 540, 400}, 17, 23, 300, 200, fromHeap, 101, 33);
+    EXPECT_EQ(PixelsOffTheirBlock(win32_test::CaptureClient(backend), expected, 540, 400, scale), 0);
+    DrainEvents(backend);
+    win32_test::InvalidateClient(backend);
+    EXPECT_EQ(backend.WaitEvent().What, Event::Kind::Paint);
+    EXPECT_EQ(PixelsOffTheirBlock(win32_test::CaptureClient(backend), expected, 540, 400, scale), 0)
+        << "a repaint changed the picture";
+
+    // A press anywhere in a logical pixel's block is at that pixel: odd
+    // coordinates, so that a slip of one either way shows.
+    const Point logical[] = {{0, 0}, {135, 101}, {539, 399}};
+    for (const Point at : logical) {
+      for (const std::int32_t inside : {0, factor - 1}) {
+        win32_test::PostButtonDown(backend, MouseButton::mbLeft,
+                                   {at.X * factor + inside, at.Y * factor + inside}, 0);
+        const Event event = backend.WaitEvent();
+        EXPECT_EQ(event.What, Event::Kind::MouseDown);
+        EXPECT_EQ(event.Position, at) << "device pixel " << inside << " into the block";
+      }
+    }
+  }
+}
+
+TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiChanges) {
+  struct Case {
+    const char* what;
+    ScaleRequest requested;
+    int dpi;
+    std::int32_t shownScale;
+  };
+  const Case cases[] = {
+      {"twice the density", std::nullopt, 192, 2},
+      {"one and a half times, rounded up", std::nullopt, 144, 2},
+      {"three times", std::nullopt, 288, 3},
+      {"the density it started at", std::nullopt, 96, 1},
+      {"a scale asked for stays", Scale{1}, 192, 1},
+      {"a scale asked for stays, above 1", Scale{3}, 96, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Win32Backend backend;
+    const std::unique_ptr<NativeWindow> window =
+        backend.CreateMainWindow(DescriptionAsking(c.requested));
+    const std::vector<std::uint8_t> logical = CopyOversizedPattern(*window);
+    const Rect suggested{301, 157, 301 + 700, 157 + 500};
+    win32_test::SendDpiChanged(backend, c.dpi, suggested);
+    const Scale scale{c.shownScale};
+    EXPECT_EQ(win32_test::MainWindowScale(backend), scale);
+    const Rect client = win32_test::ClientRectOnScreen(backend);
+    EXPECT_EQ(client.Right - client.Left, 540 * c.shownScale);
+    EXPECT_EQ(client.Bottom - client.Top, 400 * c.shownScale);
+    const Rect outer = win32_test::OuterRectOnScreen(backend);
+    EXPECT_EQ(outer.Left, suggested.Left);
+    EXPECT_EQ(outer.Top, suggested.Top);
+    EXPECT_EQ(window->OuterRect(),
+              ToLogical(ScreenRect{outer.Left, outer.Top, outer.Right, outer.Bottom}, scale));
+    EXPECT_EQ(PixelsOffTheirBlock(win32_test::CaptureClient(backend), logical, 540, 400, scale), 0)
+        << "the picture was not re-made at the new scale";
+    DrainEvents(backend);
+    win32_test::PostButtonDown(backend, MouseButton::mbLeft,
+                               {135 * c.shownScale + c.shownScale - 1, 101 * c.shownScale}, 0);
+    EXPECT_EQ(backend.WaitEvent().Position, (Point{135, 101}));
+  }
 }
 
 TEST(Win32Backend, TitlesKeepTheirJapaneseTextOnAnySystem) {
