@@ -21,9 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S . -B build/sections -DCMAKE_BUILD_TYPE=Release -DKIBRA_BUILD_TESTS=OFF \
-  -DKIBRA_BUILD_BENCHMARKS=OFF -DKIBRA_SECTION_TIMERS=ON >/dev/null
-cmake --build build/sections -j4 --target kibra >/dev/null
+cmake --preset sections >/dev/null
+cmake --build --preset sections -j4 >/dev/null
 
 start_virtual_display
 DISPLAY=$display xdotool mousemove 0 0
