@@ -61,10 +61,7 @@ taskset -c "$core" build/bench/bench/bench_tick --benchmark_filter='^BM_Cold' --
   awk -F, '/^"BM_Cold/ { n++; printf "  soup %d: sweep %.1f, clear then blend %.1f\n", n - 1, $NF, $(NF - 1) }'
 
 echo "== Another Life program on the same universe (B3/S23:P271,201), 1,000 generations"
-if ! command -v bgolly >/dev/null; then
-  sudo=(); [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends golly >/dev/null 2>&1 || true
-fi
+scripts/install-packages.sh bench >/dev/null 2>&1 || echo "  (the peer cannot be installed here)"
 if command -v bgolly >/dev/null; then
   # Median wall time of five runs of a command, in seconds.
   median_seconds() {

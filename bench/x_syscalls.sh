@@ -26,6 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+scripts/install-packages.sh test bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j6 --target kibra kibra_bare_client >/dev/null
 
