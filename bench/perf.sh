@@ -124,4 +124,4 @@ ticks=$(( g1 - g0 ))
 per_tick=$(awk -v c=$(( c1 - c0 )) -v t="$ticks" 'BEGIN { printf "%.3f", c / t / 1e6 }')
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 printf '  %s generations in %s s; CPU %s ms per tick (target <= 0.2 ms): %s\n' "$ticks" "$watch" "$per_tick" "$(verdict "$per_tick" 0.2 '<=')"
-printf '  4. peak resident memory %s MB (target <= 24 MB): %s\n' "$peak_mb" "$(verdict "$peak_mb" 24 '<=')"
+printf '  4. peak resident memory %s MB (target <= 16 MB): %s\n' "$peak_mb" "$(verdict "$peak_mb" 16 '<=')"
