@@ -1,9 +1,10 @@
 #pragma once
 // Where the page's window lies on the program's screen. The canvas stands
-// for the client area of a window whose outer top-left corner is 4 pixels
-// left of and 24 pixels above the client's, the frame the program's pointer
-// mapping takes every window to have; so a pointer over canvas pixel (x, y)
-// lands where it would over client pixel (x, y) of a desktop window.
+// for the client area of a window whose frame is the one the program's
+// pointer mapping takes every window to have (AssumedClientOffset: the
+// client 4 pixels right of and 24 below the outer corner); so a pointer over
+// canvas pixel (x, y) lands where it would over client pixel (x, y) of a
+// desktop window.
 // How large the canvas is shown: a whole number of device pixels for each
 // of its pixels, so that every pixel, and every cell, is a block of the
 // same size on the screen.
@@ -12,14 +13,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/core/coordinate_spaces.h"
 #include "platform/core/geometry.h"
 
 namespace platform {
 
-inline constexpr std::int32_t PageFrameLeft = 4;
-inline constexpr std::int32_t PageFrameTop = 24;
-inline constexpr std::int32_t PageFrameRight = 4;
-inline constexpr std::int32_t PageFrameBottom = 4;
+inline constexpr std::int32_t PageFrameLeft = AssumedClientOffset.X;
+inline constexpr std::int32_t PageFrameTop = AssumedClientOffset.Y;
+// The frame's right and bottom edges, as thick as its left one.
+inline constexpr std::int32_t PageFrameRight = PageFrameLeft;
+inline constexpr std::int32_t PageFrameBottom = PageFrameLeft;
 
 // The outer rectangle of a window with its outer top-left at `outerTopLeft`
 // and a clientWidth x clientHeight canvas.
