@@ -6,11 +6,15 @@
 # installed, or when a role has no package. With KIBRA_INSTALL_LOG set,
 # apt-get's own output is appended to that file instead of the terminal, and
 # named when the install fails.
+#   install-packages.sh --list ROLE...   prints the packages of those roles,
+#                                        one a line, and installs nothing
 set -euo pipefail
 list=$(dirname "$0")/packages.txt
 log=${KIBRA_INSTALL_LOG:-}
+list_only=false
+if [[ ${1:-} == --list ]]; then list_only=true; shift; fi
 who="packages for $*"
-(($# > 0)) || { echo "usage: $0 ROLE..." >&2; exit 2; }
+(($# > 0)) || { echo "usage: $0 [--list] ROLE..." >&2; exit 2; }
 
 for role in "$@"; do
   found=$(awk -v role="$role" '!/^[[:space:]]*(#|$)/ { for (i = 2; i <= NF; ++i) if ($i == role) { print $1; next } }' "$list")
@@ -19,6 +23,7 @@ done
 # The packages of the roles, each once, in the list's order.
 mapfile -t packages < <(awk -v roles=" $* " '
   !/^[[:space:]]*(#|$)/ { for (i = 2; i <= NF; ++i) if (index(roles, " " $i " ")) { print $1; next } }' "$list")
+if $list_only; then printf '%s\n' "${packages[@]}"; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do
