@@ -22,10 +22,13 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 [[ -n "$epoch" ]] || { echo "package-windows: set SOURCE_DATE_EPOCH outside a git checkout" >&2; exit 1; }
 
+# The downloads folder holds the downloads alone; the files they are made
+# of, and makensis's output, are kept beside it.
 out=$build/downloads
-stage=$out/stage
-rm -rf "$out"
-mkdir -p "$stage"
+stage=$build/package-stage
+log=$build/makensis.log
+rm -rf "$out" "$stage"
+mkdir -p "$out" "$stage"
 cp "$exe" "$stage/kibra.exe"
 # Windows' own editors expect CRLF line ends.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
@@ -36,13 +39,13 @@ zip_name=kibra-$version-windows-x64.zip
 setup_name=kibra-$version-setup.exe
 # -X: no extra fields (uid, gid, times beyond the DOS one); -D: no folder
 # entries; the files in the order named.
-(cd "$stage" && TZ=UTC zip -q -X -D "../$zip_name" kibra.exe LICENSE.txt README.txt)
+(cd "$stage" && TZ=UTC zip -q -X -D "$out/$zip_name" kibra.exe LICENSE.txt README.txt)
 
 makensis -V2 -INPUTCHARSET UTF8 \
   "-DVERSION=$version" "-DSTAGE=$stage" "-DICON=$PWD/packaging/icons/kibra.ico" \
   "-DCOPYRIGHT=$(grep -m 1 '^Copyright ' LICENSE)" "-DOUTFILE=$out/$setup_name" \
-  packaging/windows/kibra.nsi >"$out/makensis.log" ||
-  { cat "$out/makensis.log" >&2; echo "package-windows: makensis failed" >&2; exit 1; }
+  packaging/windows/kibra.nsi >"$log" ||
+  { cat "$log" >&2; echo "package-windows: makensis failed" >&2; exit 1; }
 (cd "$out" && sha256sum "$zip_name" "$setup_name" >SHA256SUMS)
 
 echo "zip: $out/$zip_name"

@@ -3,8 +3,9 @@
 # sources of one commit: both runs make the same bytes of kibra.exe, the
 # zip and the installer. The downloads hold what the README promises: the
 # zip kibra.exe, LICENSE.txt and README.txt in that order, the text files
-# with CRLF line ends, and SHA256SUMS that checks both files. The first
-# run's downloads are left in OUT_DIR/a/downloads for the installer test.
+# with CRLF line ends, and SHA256SUMS that checks both files; the folder
+# holds nothing else. The first run's downloads are left in
+# OUT_DIR/a/downloads for the installer test.
 #
 # Usage: package_test.sh SOURCE_DIR OUT_DIR
 set -euo pipefail
@@ -25,6 +26,8 @@ zip_name=kibra-$version-windows-x64.zip
 setup_name=kibra-$version-setup.exe
 [[ "$(sed -n 's/^zip: //p' "$out/a.paths")" == "$out/a/downloads/$zip_name" ]] || fail "the zip's path is not printed"
 [[ "$(sed -n 's/^installer: //p' "$out/a.paths")" == "$out/a/downloads/$setup_name" ]] || fail "the installer's path is not printed"
+held=$(ls -A "$out/a/downloads" | LC_ALL=C sort | tr '\n' ' ')
+[[ "$held" == "SHA256SUMS $setup_name $zip_name " ]] || fail "the downloads folder holds $held"
 
 echo "--- the two builds"
 for file in app/kibra.exe "downloads/$zip_name" "downloads/$setup_name"; do
