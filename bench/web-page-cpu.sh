@@ -9,4 +9,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh build/web-release >/dev/null
 scripts/install-packages.sh page
-node bench/web-page-cpu.mjs build/web-release/app bench "${KIBRA_PAGE_SECONDS:-20}" "${KIBRA_PAGE_ROUNDS:-2}"
+node bench/web-page-cpu.mjs build/web-release/site bench "${KIBRA_PAGE_SECONDS:-20}" "${KIBRA_PAGE_ROUNDS:-2}"

@@ -15,7 +15,7 @@ jobs=${KIBRA_JOBS:-$(nproc)}
 scripts/install-packages.sh web
 cmake --preset web-release -B "$build" >/dev/null
 cmake --build "$build" -j"$jobs" --target kibra_page
-out=$build/app
+out=$build/site
 for f in kibra.html page.css page.js sw.js kibra.webmanifest kibra.svg kibra.js kibra.wasm; do
   [[ -s $out/$f ]] || { echo "build-web: $out/$f was not made" >&2; exit 1; }
 done

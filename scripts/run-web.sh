@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
-folder=build/web-release/app
+folder=build/web-release/site
 # The first free port from 8080 on, unless one is given.
 port=${KIBRA_WEB_PORT:-$(python3 -c '
 import socket

@@ -1,5 +1,6 @@
 // The web page as a visitor meets it around the program, in headless
-// Chromium: the words while it loads, the message for each way it cannot
+// Chromium, after a look at its folder, which must hold the page's files
+// alone: the words while it loads, the message for each way it cannot
 // start (each fetching kibra.wasm at most once), the page opened as a file,
 // the page under a strict Content-Security-Policy, a reload with the site
 // gone (the service worker's kept files), a new build replacing the kept
@@ -27,6 +28,8 @@ if (!pageDir || !outDir) {
 const Policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'";
 const TickTitle = /^\[Vornet\] ver 1\.1 +\[スコア:\d+p\] +プレイ時間：(\d+):\d+時間$/;
 const wasm = fs.readFileSync(path.join(pageDir, 'kibra.wasm'));
+// What a server of the folder publishes: the page's files, nothing of the build.
+const SiteFiles = ['kibra.html', 'kibra.js', 'kibra.svg', 'kibra.wasm', 'kibra.webmanifest', 'page.css', 'page.js', 'sw.js'];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class PageWrong extends Error {}
@@ -262,8 +265,20 @@ async function checkServedStrictly(page) {
   }
 }
 
+function checkSiteFolder() {
+  const held = fs.readdirSync(pageDir).sort();
+  expect(JSON.stringify(held) === JSON.stringify(SiteFiles),
+    `the page's folder holds ${held.join(' ')}, not just ${SiteFiles.join(' ')}`);
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
+  try {
+    checkSiteFolder();
+  } catch (error) {
+    console.error(`FAIL: ${error.message}`);
+    return 1;
+  }
   let browser;
   try {
     browser = await Chromium.launch({
