@@ -1,8 +1,10 @@
 # Sourced by the scripts that run kibra on a private virtual display.
-#   start_virtual_display   starts a private Xvfb, which picks a free display
-#                           number itself and tells it (-displayfd); sets
-#                           display (":N") and xvfb (its pid); fails, with
-#                           the server's own words, when it does not start
+#   start_virtual_display [WxH]
+#                           starts a private Xvfb, its screen 1024x768 unless
+#                           given, which picks a free display number itself
+#                           and tells it (-displayfd); sets display (":N")
+#                           and xvfb (its pid); fails, with the server's own
+#                           words, when it does not start
 #   stop_process PID        stops a process and waits for it, at most five
 #                           seconds before SIGKILL
 # Only the server started here is ever talked to: its number comes from the
@@ -24,7 +26,7 @@ start_virtual_display() {
   log=$(mktemp)
   # -noreset: without it the server resets whenever its last client leaves,
   # and the pointer jumps back to the screen's centre.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -noreset -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
   xvfb=$!
   # The server writes the number and a newline once it accepts clients;
   # read succeeds only on a whole line.

@@ -36,38 +36,25 @@ replay=$2
 shots=$3
 dpi=${4:-}
 scale=${5:-1}
-wine_exec=$(dirname "$0")/wine-exec.sh
-export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+work=$(mktemp -d)
+source "$(dirname "$0")/wine_display.sh"
 for tool in wine wineserver Xvfb openbox xdotool xprop xwininfo import convert python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-work=$(mktemp -d)
 own_prefix=""
 if [[ -n "$dpi" || -z "${WINEPREFIX:-}" ]]; then
   export WINEPREFIX=$work/prefix
   own_prefix=1
 fi
-xvfb=""
 wm=""
 kibra=""
-had_server=""
-
-# Stops a process and waits for it, for at most five seconds before SIGKILL.
-stop() {
-  local pid=$1
-  [[ -n "$pid" ]] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
   local status=$1
   # Wine first, while its display is still there to close on; kibra.exe's
@@ -75,31 +62,15 @@ cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   for _ in $(seq 50); do [[ -n "$kibra" ]] && kill -0 "$kibra" 2>/dev/null || break; sleep 0.1; done
-  stop "$kibra"
-  if ((status != 0)); then
-    for log in "$work"/*.out "$work"/*.err "$work"/*.log; do
-      [[ -s "$log" ]] && { echo "--- $(basename "$log"):"; tr -d '\r' <"$log"; } >&2
-    done
-  fi
-  stop "$wm"
-  stop "$xvfb"
-  if [[ -n "$had_server" ]]; then wineserver -p >/dev/null 2>&1 </dev/null || true; fi
+  stop_process "$kibra"
+  ((status == 0)) || print_logs
+  stop_process "$wm"
+  stop_display
   rm -rf "$work"
 }
 trap 'cleanup $?' EXIT
 
-# Wine's desktop takes the display of the first program of a wineserver's
-# life; a server started for tests without a display must go first.
-if wineserver -k >/dev/null 2>&1; then had_server=1; fi
-wineserver -w >/dev/null 2>&1 || true
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "$((1024 * scale))x$((768 * scale))x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_display "$((1024 * scale))x$((768 * scale))"
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do
@@ -108,8 +79,9 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
 
-mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 </dev/null
+# Wine's desktop takes the display of the first program of a wineserver's
+# life; a server started for tests without a display must go first.
+restart_wineserver
 if [[ -n "$own_prefix" ]]; then "$wine_exec" wineboot.exe -i >"$work/wineboot.log" 2>&1; fi
 if [[ -n "$dpi" ]]; then
   "$wine_exec" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \

@@ -11,6 +11,8 @@
 # (err+all), so a failed start of Wine itself shows in the logs.
 export WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 wine_exec=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-exec.sh
+# The private X server, and stop_process.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual_display.sh"
 xvfb=""
 had_server=""
 if ! declare -F fail >/dev/null; then
@@ -20,24 +22,9 @@ if ! declare -F fail >/dev/null; then
   }
 fi
 
-# Stops a process and waits for it, for at most five seconds before SIGKILL.
-stop_process() {
-  local pid=$1
-  [[ -n "$pid" ]] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
 start_display() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-  [[ -s "$work/display" ]] || fail "Xvfb did not start (not kibra.exe's fault)"
-  export DISPLAY=":$(cat "$work/display")"
+  start_virtual_display "$@" || fail "Xvfb did not start (not kibra.exe's fault)"
+  export DISPLAY=$display
 }
 
 restart_wineserver() {
