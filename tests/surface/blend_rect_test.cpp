@@ -142,6 +142,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlendTable,
                                   std::get<1>(info.param).name;
                          });
 
+class BlendEveryAlpha : public testing::TestWithParam<Route> {};
+
+// Every opacity, on backgrounds that reach both ends of a byte, by the rule
+// written out here: each byte becomes (background * (256 - alpha) + colour *
+// alpha) >> 8, the colour's fourth byte 0. The blend paths are checked
+// against the build's own reference elsewhere; this pins BlendRect itself,
+// so a fault ahead of every path still shows.
+TEST_P(BlendEveryAlpha, EachByteFollowsTheRule) {
+  struct ColourBytes {
+    Colour colour;
+    Pixel bytes;  // blue, green, red, fourth
+  };
+  const ColourBytes paints[] = {{Cyan, {255, 255, 0, 0}}, {RGB(200, 100, 50), {50, 100, 200, 0}}};
+  const Pixel backgrounds[] = {Black, Grey, {250, 5, 128, 255}};
+  TABitmap surface;
+  int failures = 0;
+  for (const auto& [colour, paint] : paints) {
+    for (const Pixel& background : backgrounds) {
+      for (int alpha = 0; alpha <= 255; ++alpha) {
+        // A cell's square, which the program blends most, and the surface
+        // just its size.
+        Paint(surface, 2, 2, background);
+        GetParam().Blend(surface, {0, 0, 2, 2}, colour, static_cast<std::uint8_t>(alpha));
+        Pixel want;
+        for (int i = 0; i < 4; ++i)
+          want[i] = static_cast<std::uint8_t>((background[i] * (256 - alpha) + paint[i] * alpha) >> 8);
+        for (int y = 0; y < 2; ++y) {
+          for (int x = 0; x < 2; ++x) {
+            if (PixelAt(surface, x, y) != want && ++failures <= 5) {
+              ADD_FAILURE() << "alpha " << alpha << " over " << Show(background) << ": pixel ("
+                            << x << ", " << y << ") is " << Show(PixelAt(surface, x, y))
+                            << ", the rule gives " << Show(want);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRoutes, BlendEveryAlpha, testing::ValuesIn(AllRoutes()),
+                         [](const testing::TestParamInfo<Route>& info) {
+                           return info.param.Name();
+                         });
+
 class BlendExtremes : public testing::TestWithParam<Route> {};
 
 // Every combination of extreme and edge values for X, Y, W and H: a pixel
