@@ -28,6 +28,7 @@
 #include "platform/core/services.h"
 #include "platform/memory/memory_backend.h"
 #include "platform/x11/testing/x11_probe.h"
+#include "tests/platform/x11/x11_window_fixture.h"
 #include "tests/support/backend_test_support.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
@@ -36,23 +37,6 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-
-// How many pixels of the window's client area differ from `expected`
-// (B, G, R, X rows of 540), as the server shows them.
-int DifferingPixels(e2e::VirtualDisplay& display, ::Window window,
-                    const std::vector<std::uint8_t>& expected) {
-  const std::optional<e2e::BgrxImage> shown = display.Grab(window, 540, 400);
-  if (!shown) return -1;
-  int differing = 0;
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 540; ++x) {
-      const std::uint8_t* a = shown->Pixel(x, y);
-      const std::uint8_t* b = &expected[(std::size_t(y) * 540 + x) * 4];
-      differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-    }
-  }
-  return differing;
-}
 
 // The System V shared memory segments this process made, from the
 // kernel's list.
@@ -70,40 +54,17 @@ int SystemVSegmentsOf(pid_t pid) {
   return segments;
 }
 
-class X11BackendTest : public testing::Test {
+class X11BackendTest : public X11WindowTest {
  protected:
-  void StartDisplay(const e2e::VirtualDisplayOptions& options = {}) {
-    std::string why;
-    display_ = e2e::VirtualDisplay::Start(why, options);
-    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-    environment_.emplace(display_->Name());
-  }
   void SetUp() override { StartDisplay(); }
-
-  // The backend and its window, shown, with what its showing brought read.
-  void OpenWindow() {
-    backend_ = std::make_unique<X11Backend>();
-    window_ = backend_->CreateMainWindow(MainWindowDescription());
-    shown_ = display_->WaitForWindowOf(getpid(), 5s);
-    ASSERT_NE(shown_, 0u) << "the window was not shown";
-    x11_test::Sync(*backend_);
-    while (backend_->PollEvent()) {
-    }
-  }
-
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
-  std::unique_ptr<X11Backend> backend_;
-  std::unique_ptr<NativeWindow> window_;
-  ::Window shown_ = 0;
 };
 
 TEST_F(X11BackendTest, ShowsTheBackgroundThenExactlyTheFrameCopied) {
   ASSERT_NO_FATAL_FAILURE(OpenWindow());
-  EXPECT_EQ(DifferingPixels(*display_, shown_, std::vector<std::uint8_t>(540 * 400 * 4, 0)), 0);
+  EXPECT_EQ(DifferingPixels(std::vector<std::uint8_t>(540 * 400 * 4, 0)), 0);
   const std::vector<std::uint8_t> expected = CopyOversizedPattern(*window_);
   x11_test::Sync(*backend_);
-  EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+  EXPECT_EQ(DifferingPixels(expected), 0);
   EXPECT_TRUE(x11_test::CaptureClient(*backend_) == expected);
   window_.reset();
   EXPECT_THROW(x11_test::CaptureClient(*backend_), PlatformError);
@@ -133,7 +94,7 @@ TEST_F(X11BackendTest, LentPixelsAreShownFromWhereTheyWereDrawnAndWaitForTheServ
       const auto row = frame.begin() + (std::ptrdiff_t(y + 20) * width + 30) * 4;
       expected.insert(expected.end(), row, row + 540 * 4);
     }
-    EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+    EXPECT_EQ(DifferingPixels(expected), 0);
   }
   storage->AwaitWritable();
 }
@@ -170,7 +131,7 @@ TEST_F(X11BackendWithoutSharedMemory, PutsExactFramesThroughTheConnection) {
   }
   x11_test::Sync(*backend_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the backend said something";
-  EXPECT_EQ(DifferingPixels(*display_, shown_, expected), 0);
+  EXPECT_EQ(DifferingPixels(expected), 0);
 }
 
 TEST_F(X11BackendTest, TicksArriveAndStopWithTheirTimer) {

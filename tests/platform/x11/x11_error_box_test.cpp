@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x11/testing/x11_probe.h"
 #include "platform/x11/x11_backend.h"
+#include "tests/platform/x11/x11_window_fixture.h"
 #include "tests/support/backend_test_support.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
@@ -30,18 +32,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class X11ErrorBoxTest : public testing::Test {
+class X11ErrorBoxTest : public X11WindowTest {
  protected:
-  void StartDisplay(const e2e::VirtualDisplayOptions& options = {}) {
-    std::string why;
-    display_ = e2e::VirtualDisplay::Start(why, options);
-    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-    environment_.emplace(display_->Name());
-    backend_ = std::make_unique<X11Backend>();
-    window_ = backend_->CreateMainWindow(MainWindowDescription());
+  // The display and the main window showing a picture; the caller returns
+  // when the test was skipped (no X server).
+  void ShowMainWindow(const e2e::VirtualDisplayOptions& options = {}) {
+    StartDisplay(options);
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     picture_ = CopyOversizedPattern(*window_);
-    mainWindow_ = display_->WaitForWindowOf(getpid(), 5s);
-    ASSERT_NE(mainWindow_, 0u);
+    mainWindow_ = shown_;
+    x11_test::Sync(*backend_);
     while (backend_->PollEvent()) {
     }
   }
@@ -74,16 +75,13 @@ class X11ErrorBoxTest : public testing::Test {
     return differing;
   }
 
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
-  std::unique_ptr<X11Backend> backend_;
-  std::unique_ptr<NativeWindow> window_;
   std::vector<std::uint8_t> picture_;
   ::Window mainWindow_ = 0;
 };
 
 TEST_F(X11ErrorBoxTest, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) {
-  ASSERT_NO_FATAL_FAILURE(StartDisplay());
+  ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+  if (IsSkipped()) return;
   const WindowDescription description = MainWindowDescription();
   const int timer = backend_->StartTimer(10);
   ::Window shownBox = 0;
@@ -130,7 +128,8 @@ TEST_F(X11ErrorBoxTest, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) 
 }
 
 TEST_F(X11ErrorBoxTest, ClosesWhenAnotherClientDestroysIt) {
-  ASSERT_NO_FATAL_FAILURE(StartDisplay());
+  ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+  if (IsSkipped()) return;
   ::Window destroyed = 0;
   WithBox([&](::Window box) {
     if (box == 0) return;
@@ -147,7 +146,8 @@ TEST_F(X11ErrorBoxTest, ClosesWhenAnotherClientDestroysIt) {
 }
 
 TEST_F(X11ErrorBoxTest, AStopSignalClosesItAndThenTheWindow) {
-  ASSERT_NO_FATAL_FAILURE(StartDisplay());
+  ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+  if (IsSkipped()) return;
   bool shown = false;
   WithBox([&](::Window box) {
     shown = box != 0;
@@ -161,7 +161,8 @@ TEST_F(X11ErrorBoxTest, AStopSignalClosesItAndThenTheWindow) {
 TEST_F(X11ErrorBoxTest, IsDrawnOnTheMainWindowsVisualOnAGrayScaleScreen) {
   // The screen's own visual is GrayScale; the program draws on a TrueColor
   // one of the screen, and so must the box, or its text shows as bars.
-  ASSERT_NO_FATAL_FAILURE(StartDisplay({.Depths = {8}, .Arguments = {"-cc", "1"}}));
+  ASSERT_NO_FATAL_FAILURE(ShowMainWindow({.Depths = {8}, .Arguments = {"-cc", "1"}}));
+  if (IsSkipped()) return;
   ASSERT_EQ(display_->VisualClass(DefaultRootWindow(display_->Connection())), GrayScale);
   std::optional<int> boxClass;
   int ink = -1, paper = -1;

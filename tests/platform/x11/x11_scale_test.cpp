@@ -19,6 +19,7 @@
 #include "platform/core/services.h"
 #include "platform/x11/testing/x11_probe.h"
 #include "platform/x11/x11_backend.h"
+#include "tests/platform/x11/x11_window_fixture.h"
 #include "tests/support/backend_test_support.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
@@ -46,56 +47,14 @@ std::vector<std::uint8_t> Enlarged(const std::vector<std::uint8_t>& logical, int
 
 std::string Text(Point point) { return std::to_string(point.X) + "," + std::to_string(point.Y); }
 
-class X11ScaleTest : public testing::Test {
+class X11ScaleTest : public X11WindowTest {
  protected:
   void StartDisplay(std::vector<std::string> arguments) {
-    std::string why;
     // Room for the window at scale 3: 3 x (209 + 540) by 3 x (113 + 400).
-    display_ = e2e::VirtualDisplay::Start(
-        why, {.Depths = {24}, .Arguments = std::move(arguments), .Width = 2400, .Height = 1600});
-    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-    environment_.emplace(display_->Name());
+    X11WindowTest::StartDisplay(
+        {.Depths = {24}, .Arguments = std::move(arguments), .Width = 2400, .Height = 1600});
   }
   void SetUp() override { StartDisplay({}); }
-
-  // A backend and its window, asked for `request`, shown, with what its
-  // showing brought read.
-  void OpenWindow(ScaleRequest request) {
-    const ::Window before = shown_;
-    window_.reset();
-    backend_ = std::make_unique<X11Backend>();
-    WindowDescription description = MainWindowDescription();
-    description.RequestedScale = request;
-    window_ = backend_->CreateMainWindow(description);
-    shown_ = display_->WaitForWindowOf(getpid(), 5s, before);
-    ASSERT_NE(shown_, 0u) << "the window was not shown";
-    x11_test::Sync(*backend_);
-    while (backend_->PollEvent()) {
-    }
-  }
-
-  // How many device pixels of the window differ from `expected` (B, G, R,
-  // X rows of 540 S), as the server shows them.
-  int DifferingPixels(const std::vector<std::uint8_t>& expected, int scale) {
-    const int width = 540 * scale, height = 400 * scale;
-    const std::optional<e2e::BgrxImage> shown = display_->Grab(shown_, width, height);
-    if (!shown) return -1;
-    int differing = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* a = shown->Pixel(x, y);
-        const std::uint8_t* b = &expected[(std::size_t(y) * width + x) * 4];
-        differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-      }
-    }
-    return differing;
-  }
-
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
-  std::unique_ptr<X11Backend> backend_;
-  std::unique_ptr<NativeWindow> window_;
-  ::Window shown_ = 0;
 };
 
 TEST_F(X11ScaleTest, TakesTheRequestElseGdkScaleElseXftDpiElseOne) {

@@ -18,6 +18,7 @@
 
 #include "platform/x11/testing/x11_probe.h"
 #include "platform/x11/x11_backend.h"
+#include "tests/platform/x11/x11_window_fixture.h"
 #include "tests/support/backend_test_support.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
@@ -44,28 +45,12 @@ Rect Grown(const Rect& client, const Extents& extents) {
               client.Bottom + static_cast<std::int32_t>(extents[3])};
 }
 
-class X11TitlesTest : public testing::Test {
+class X11TitlesTest : public X11WindowTest {
  protected:
   void SetUp() override {
-    std::string why;
-    display_ = e2e::VirtualDisplay::Start(why);
-    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-    environment_.emplace(display_->Name());
-    backend_ = std::make_unique<X11Backend>();
-    window_ = backend_->CreateMainWindow(MainWindowDescription());
-    shown_ = display_->WaitForWindowOf(getpid(), 5s);
-    ASSERT_NE(shown_, 0u);
-    // Everything the window's making brought (its first exposure) is read.
-    x11_test::Sync(*backend_);
-    while (backend_->PollEvent()) {
-    }
+    StartDisplay();
+    if (!IsSkipped()) OpenWindow();
   }
-
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
-  std::unique_ptr<X11Backend> backend_;
-  std::unique_ptr<NativeWindow> window_;
-  ::Window shown_ = 0;
 };
 
 TEST_F(X11TitlesTest, OwnTitleWritesDoNotWakeTheLoop) {
