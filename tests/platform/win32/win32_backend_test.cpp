@@ -90,19 +90,37 @@ std::vector<std::uint8_t> ColoursOf(const std::vector<std::uint8_t>& picture) {
   return colours;
 }
 
+// One pattern frame, wider and higher than the client area as the form's
+// back buffer is, both in pixels the backend lends and on the heap: what is
+// copied from the first is expected as the copy from the second.
+struct LentPattern {
+  static constexpr std::int32_t Width = 600;
+  static constexpr std::int32_t Height = 450;
+  std::unique_ptr<PixelStorage> lent;
+  std::vector<std::uint8_t> frame = PatternFrame(Width, Height, 0xAB);
+
+  explicit LentPattern(Win32Backend& backend) : lent(backend.LendPixels(Width, Height)) {
+    if (!lent) return;
+    lent->AwaitWritable();
+    std::copy(frame.begin(), frame.end(), lent->Data());
+  }
+  BitmapHandle FromLent() const {
+    return {lent->Data(), Width, Height, 4 * Width, PixelFormat::pf32bit, nullptr, lent.get()};
+  }
+  BitmapHandle FromHeap() const {
+    return {frame.data(), Width, Height, 4 * Width, PixelFormat::pf32bit};
+  }
+};
+
 TEST(Win32Backend, LendsDibSectionsThatFramesAreCopiedFromAsTheyAreClipped) {
   Win32Backend backend;
   const std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
-  constexpr std::int32_t width = 600;
-  constexpr std::int32_t height = 450;
-  const std::unique_ptr<PixelStorage> lent = backend.LendPixels(width, height);
-  ASSERT_NE(lent, nullptr);
-  const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
-  lent->AwaitWritable();
-  std::copy(frame.begin(), frame.end(), lent->Data());
-  const BitmapHandle fromLent{lent->Data(), width, height, 4 * width, PixelFormat::pf32bit,
-                              nullptr, lent.get()};
-  const BitmapHandle fromHeap{frame.data(), width, height, 4 * width, PixelFormat::pf32bit};
+  const LentPattern pattern(backend);
+  ASSERT_NE(pattern.lent, nullptr);
+  const BitmapHandle fromLent = pattern.FromLent();
+  const BitmapHandle fromHeap = pattern.FromHeap();
+  constexpr std::int32_t width = LentPattern::Width;
+  constexpr std::int32_t height = LentPattern::Height;
 
   struct Copy {
     std::int32_t x, y, width, height, sourceX, sourceY;
@@ -173,16 +191,10 @@ TEST(Win32Backend, ShowsTheWindowAtTheScaleAskedForAndSpeaksInLogicalPixels) {
 
     // Lent pixels and the program's own, clipped on the way, each pixel an
     // S x S block of its colour.
-    constexpr std::int32_t width = 600;
-    constexpr std::int32_t height = 450;
-    const std::unique_ptr<PixelStorage> lent = backend.LendPixels(width, height);
-    ASSERT_NE(lent, nullptr);
-    const std::vector<std::uint8_t> frame = PatternFrame(width, height, 0xAB);
-    lent->AwaitWritable();
-    std::copy(frame.begin(), frame.end(), lent->Data());
-    const BitmapHandle fromLent{lent->Data(), width, height, 4 * width, PixelFormat::pf32bit,
-                                nullptr, lent.get()};
-    const BitmapHandle fromHeap{frame.data(), width, height, 4 * width, PixelFormat::pf32bit};
+    const LentPattern pattern(backend);
+    ASSERT_NE(pattern.lent, nullptr);
+    const BitmapHandle fromLent = pattern.FromLent();
+    const BitmapHandle fromHeap = pattern.FromHeap();
     std::vector<std::uint8_t> expected(540 * 400 * 4, 0);
     window->CopyToClient(-10, 390, 100, 30, fromLent, 5, 7);
     CopyIntoBgrx(BgrxView{expected.data(), 540, 400}, -10, 390, 100, 30, fromHeap, 5, 7);
