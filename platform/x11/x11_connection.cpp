@@ -1,5 +1,6 @@
 #include "platform/x11/x11_connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <sys/socket.h>
@@ -51,6 +52,18 @@ int EndOnXlibLostConnection(Display* display) {
   EndOnX11Failure(LostConnection);
 }
 
+// Opens the display as a client of the core keyboard protocol. Xlib would
+// otherwise turn XKB on for the connection, and the server then tells it
+// of a changed keyboard (a setxkbmap, an xmodmap, the first keyboard of an
+// Xwayland started before any keyboard existed) only through XKB's events,
+// which xcb reads and nothing asked for: the core MappingNotify that the
+// keyboard mapping follows would never come. The program reads only the
+// keysyms of its keys, which the core mapping holds on every layout.
+Display* OpenDisplayWithoutXkb() {
+  XkbIgnoreExtension(True);
+  return XOpenDisplay(nullptr);
+}
+
 void RestoreXlibHandlers() {
   XSetErrorHandler(previousErrorHandler);
   XSetIOErrorHandler(previousLostHandler);
@@ -79,7 +92,7 @@ bool IsLocalSocket(int descriptor) {
 void X11Connection::XlibCloser::operator()(_XDisplay* display) const { XCloseDisplay(display); }
 
 X11Connection::X11Connection()
-    : owned_(XOpenDisplay(nullptr)),
+    : owned_(OpenDisplayWithoutXkb()),
       display_(owned_.get()),
       connection_(nullptr),
       screenNumber_(0),
