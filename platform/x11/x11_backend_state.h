@@ -1,8 +1,8 @@
 #pragma once
-// What the X11 backend keeps: the connection and the session it shares
-// with its window, the stop signals, the keyboard mapping, the ticks and
-// the platform events made and not yet handed out. Internal to the X11
-// backend and its probes.
+// What the X11 backend keeps: the standard streams made safe, the stop
+// signals, the connection and the session it shares with its window, the
+// keyboard mapping, the ticks and the platform events made and not yet
+// handed out. Internal to the X11 backend and its probes.
 
 #include <deque>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_event_translation.h"
 #include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_standard_streams.h"
 #include "platform/x11/x11_stop_signals.h"
 #include "platform/x11/x11_window.h"
 
@@ -36,9 +37,12 @@ struct X11Backend::State {
   void ForgetReadings() const;
   X11TranslationContext Context() const;
 
+  // Before the connection: its descriptor is never 0, 1 or 2, and a stop
+  // while it is being opened ends the program as a close does.
+  X11StandardStreams standardStreams;
+  X11StopSignals stops;
   std::shared_ptr<X11Connection> connection;
   std::shared_ptr<X11Session> session;
-  X11StopSignals stops;
   X11Keyboard keyboard;
   TickSchedule ticks;
   std::deque<Event> pending;
