@@ -24,7 +24,7 @@ std::string DisplayText(std::string_view cp932) { return WithLineFeeds(Cp932ToUt
 X11Backend::State::State()
     : connection(std::make_shared<X11Connection>()),
       session(std::make_shared<X11Session>(connection)),
-      loop(connection, session) {}
+      loop(connection, session, stops) {}
 
 void X11Backend::State::ForgetReadings() const {
   if (session->mainWindow != nullptr) session->mainWindow->Pointer().Forget();

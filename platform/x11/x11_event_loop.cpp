@@ -12,9 +12,10 @@
 namespace platform {
 
 X11EventLoop::X11EventLoop(std::shared_ptr<X11Connection> connection,
-                           std::shared_ptr<X11Session> session)
+                           std::shared_ptr<X11Session> session, X11StopSignals& stops)
     : connection_(std::move(connection)),
       session_(std::move(session)),
+      stops_(stops),
       keyboard_(connection_->Get()) {}
 
 int X11EventLoop::StartTimer(std::chrono::milliseconds interval) {

@@ -1,6 +1,6 @@
 #pragma once
 // The one loop on the X connection: it alone polls the connection and the
-// stop signals, answers the window manager's _NET_WM_PING for every window
+// stop signals (SIGTERM and SIGINT, the window's close), answers the window manager's _NET_WM_PING for every window
 // of the program, follows the keyboard mapping, and turns what the server
 // sends into the platform's events, which wait in the core's queue by its
 // rules (platform/core/loop_queue.h). Internal to the X11 backend.
@@ -29,7 +29,9 @@ struct X11Session;
 
 class X11EventLoop final : public LoopSource {
  public:
-  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11Session> session);
+  // `stops` are the backend's, set up before the connection was opened.
+  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11Session> session,
+               X11StopSignals& stops);
   X11EventLoop(const X11EventLoop&) = delete;
   X11EventLoop& operator=(const X11EventLoop&) = delete;
 
@@ -72,7 +74,7 @@ class X11EventLoop final : public LoopSource {
 
   std::shared_ptr<X11Connection> connection_;
   std::shared_ptr<X11Session> session_;
-  X11StopSignals stops_;
+  X11StopSignals& stops_;
   X11Keyboard keyboard_;
   LoopQueue queue_;
   const Modal* modal_ = nullptr;

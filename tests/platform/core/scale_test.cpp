@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/fitting_scale.h"
 #include "platform/core/scale.h"
 #include "platform/core/system_scale.h"
 
@@ -112,6 +113,60 @@ TEST(ChooseScale, TheRequestOverridesTheSystem) {
   EXPECT_EQ(platform::ChooseScale(Scale{3}, Scale{2}), Scale{3});
   EXPECT_EQ(platform::ChooseScale(Scale{1}, Scale{2}), Scale{1});
   EXPECT_EQ(platform::ChooseScale(std::nullopt, Scale{2}), Scale{2});
+}
+
+// The program's window: its outer corner at 209, 113 and a 540 x 400
+// client area, so at scale S its client area alone reaches
+// (209 + 540) S across and (113 + 400) S down.
+TEST(FittingScale, IsTheLargestScaleNotAboveTheChosenOneAtWhichTheWholeWindowFits) {
+  using platform::FrameThickness;
+  using platform::ScreenRect;
+  constexpr platform::LogicalPoint Corner{209, 113};
+  constexpr platform::LogicalSize Client{540, 400};
+  constexpr FrameThickness NoFrame{};
+  // A window manager's: a title bar above, thin borders around.
+  constexpr FrameThickness Framed{1, 22, 1, 5};
+  struct Case {
+    const char* what;
+    std::int32_t chosen;
+    bool placed;  // the corner counts, not the size alone
+    FrameThickness frame;
+    ScreenRect area;
+    std::int32_t factor;
+  };
+  const Case cases[] = {
+      {"144 DPI on 1600 x 900: 226 + 800 is below the screen", 2, true, NoFrame,
+       {0, 0, 1600, 900}, 1},
+      {"the same on 1920 x 1080", 2, true, NoFrame, {0, 0, 1920, 1080}, 2},
+      {"the bottom edge exactly on the area's", 2, true, NoFrame, {0, 0, 1498, 1026}, 2},
+      {"one pixel short across", 2, true, NoFrame, {0, 0, 1497, 1026}, 1},
+      {"one pixel short down", 2, true, NoFrame, {0, 0, 1498, 1025}, 1},
+      {"the frame is counted", 2, true, Framed, {0, 0, 1920, 1040}, 1},
+      {"the frame fits as well", 2, true, Framed, {0, 0, 1920, 1053}, 2},
+      {"a frame wider than the room across", 2, true, FrameThickness{40, 0, 41, 0},
+       {0, 0, 1578, 1080}, 1},
+      {"from 8 down to the largest that fits", 8, true, NoFrame, {0, 0, 3840, 2160}, 4},
+      {"down past more than one", 3, true, NoFrame, {0, 0, 1600, 900}, 1},
+      {"1 where nothing fits", 4, true, NoFrame, {0, 0, 640, 480}, 1},
+      {"1 stays 1", 1, true, NoFrame, {0, 0, 640, 480}, 1},
+      {"a panel above the corner at 2", 2, true, NoFrame, {0, 230, 3840, 2160}, 1},
+      {"a panel below the corner at 2", 2, true, NoFrame, {0, 200, 3840, 2160}, 2},
+      {"a panel at the bottom", 2, true, NoFrame, {0, 0, 1920, 1010}, 1},
+      {"a monitor left of the corner", 2, true, NoFrame, {-1920, 0, 0, 1080}, 1},
+      {"by size alone on that monitor", 2, false, NoFrame, {-1920, 0, 0, 1080}, 2},
+      {"by size alone, the frame counted", 2, false, FrameThickness{8, 31, 8, 8},
+       {1600, 0, 2696, 839}, 2},
+      {"by size alone, one pixel short", 2, false, FrameThickness{8, 31, 8, 8},
+       {1600, 0, 2696, 838}, 1},
+      {"by size alone, from 8", 8, false, NoFrame, {0, 0, 3840, 2160}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::WindowToFit window{
+        .Corner = c.placed ? std::optional(Corner) : std::nullopt, .Client = Client,
+        .Frame = c.frame};
+    EXPECT_EQ(platform::FittingScale(Scale{c.chosen}, window, c.area).Factor, c.factor);
+  }
 }
 
 }  // namespace

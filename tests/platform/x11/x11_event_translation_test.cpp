@@ -249,6 +249,21 @@ TEST(X11EventTranslation, SaysWhatTheBackendMustDoBesides) {
   EXPECT_EQ(Described(TranslateX11Event(sent, Context()).Events), "X");
 }
 
+TEST(X11EventTranslation, NamesEveryCoreErrorAsXNamesIt) {
+  // Codes 1 to 17 of the core protocol; anything else by its number.
+  const std::pair<std::uint8_t, const char*> names[] = {
+      {1, "BadRequest"},   {2, "BadValue"},     {3, "BadWindow"},   {4, "BadPixmap"},
+      {5, "BadAtom"},      {6, "BadCursor"},    {7, "BadFont"},     {8, "BadMatch"},
+      {9, "BadDrawable"},  {10, "BadAccess"},   {11, "BadAlloc"},   {12, "BadColor"},
+      {13, "BadGC"},       {14, "BadIDChoice"}, {15, "BadName"},    {16, "BadLength"},
+      {17, "BadImplementation"}, {0, "error 0"}, {18, "error 18"},  {255, "error 255"},
+  };
+  for (const auto& [code, name] : names) {
+    EXPECT_EQ(DescribeX11Error(X11ErrorReport{code, 72, 0, 0x2a}),
+              std::string("the X server refused a PutImage request (") + name + ", value 0x2a)");
+  }
+}
+
 TEST(X11EventTranslation, NamesTheRequestsOfExtensionsByTheirCodes) {
   EXPECT_EQ(DescribeX11Error(X11ErrorReport{10, 130, 3, 0x1}),
             "the X server refused extension request 130.3 (BadAccess, value 0x1)");
