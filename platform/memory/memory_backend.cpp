@@ -128,7 +128,7 @@ class MemoryBackend::Window final : public NativeWindow {
   BgrxImage shown_;  // the client area in device pixels
 };
 
-MemoryBackend::MemoryBackend() = default;
+MemoryBackend::MemoryBackend(ScaleRequest requested) : requestedScale_(requested) {}
 
 MemoryBackend::~MemoryBackend() {
   if (window_ != nullptr) window_->Detach();
@@ -202,7 +202,7 @@ void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTit
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
   auto window = std::make_unique<Window>(*this, description,
-                                         ChooseScale(description.RequestedScale, systemScale_));
+                                         ChooseScale(requestedScale_, systemScale_));
   window_ = window.get();
   return window;
 }
@@ -283,9 +283,9 @@ std::vector<LentPixels> MemoryBackend::Lent() const {
 }
 
 MemoryBackend& UseMemoryBackend(ScaleRequest requestedScale) {
-  auto backend = std::make_unique<MemoryBackend>();
+  auto backend = std::make_unique<MemoryBackend>(requestedScale);
   MemoryBackend& memory = *backend;
-  Application().Initialize(std::move(backend), requestedScale);
+  Application().Initialize(std::move(backend));
   return memory;
 }
 

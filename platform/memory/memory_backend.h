@@ -89,7 +89,9 @@ class MemoryBackend final : public Backend {
   // A count for FailCursorReads: every read fails until ClearCursorFailure.
   static constexpr int UntilCleared = -1;
 
-  MemoryBackend();
+  // Its window takes `requested` where the test asks for a scale as a user
+  // would, else the system's.
+  explicit MemoryBackend(ScaleRequest requested = std::nullopt);
   ~MemoryBackend() override;
   MemoryBackend(const MemoryBackend&) = delete;
   MemoryBackend& operator=(const MemoryBackend&) = delete;
@@ -206,6 +208,7 @@ class MemoryBackend final : public Backend {
   int cursorReads_ = 0;
   std::map<int, Colour> sysColors_;
   Scale systemScale_;
+  ScaleRequest requestedScale_;
 
   Window* window_ = nullptr;
   std::string applicationTitle_;
