@@ -1,9 +1,13 @@
-"""Reads PNG files with Python's standard library alone (zlib inflates).
+"""Reads and writes PNG files with Python's standard library alone (zlib
+deflates and inflates).
 
 read_png(data) -> (width, height, rgba): 8-bit pixels as R, G, B, A bytes,
 rows top first. Takes 8-bit greyscale, grey with alpha, RGB and RGBA, not
 interlaced, every row filter; checks each chunk's CRC. Anything else raises
-ValueError. Used by scripts/make-icons.sh and the tests that read pictures.
+ValueError.
+write_png(width, height, rgba) -> bytes: the same pixels as an 8-bit RGBA
+PNG with no other chunk than IHDR, IDAT and IEND, rows unfiltered.
+Used by scripts/make-icons.sh and the tests that read pictures.
 """
 
 import struct
@@ -85,3 +89,16 @@ def read_png(data):
             else:
                 rgba += p
     return width, height, bytes(rgba)
+
+
+def _chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def write_png(width, height, rgba):
+    stride = 4 * width
+    if width <= 0 or height <= 0 or len(rgba) != stride * height:
+        raise ValueError(f"{len(rgba)} bytes are not {width} x {height} RGBA pixels")
+    raw = b"".join(b"\0" + rgba[y * stride:(y + 1) * stride] for y in range(height))
+    return (SIGNATURE + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
