@@ -68,6 +68,19 @@ CopyRegion DeviceRegion(const CopyRegion& logical, Scale scale) {
 
 }  // namespace
 
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale) {
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale);
+  return X11WindowManagerHints{.X = corner.X,
+                               .Y = corner.Y,
+                               .Width = ToDeviceLength(description.ClientWidth, scale),
+                               .Height = ToDeviceLength(description.ClientHeight, scale),
+                               .Type = atoms.NetWmWindowTypeNormal,
+                               .Motif = MotifHintsFor(description.Border),
+                               .TransientFor = std::nullopt,
+                               .Icon = true};
+}
+
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes) {
   if (rowBytes == 0 || maximumRequestBytes <= PutImageHeader + rowBytes) return 1;
   const std::size_t rows = (maximumRequestBytes - PutImageHeader) / rowBytes;
@@ -92,16 +105,7 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   const X11Atoms& atoms = connection_->Atoms();
-  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
-  DescribeToWindowManager(c, atoms, window_,
-                          X11WindowManagerHints{.X = corner.X,
-                                                .Y = corner.Y,
-                                                .Width = width_,
-                                                .Height = height_,
-                                                .Type = atoms.NetWmWindowTypeNormal,
-                                                .Motif = MotifHintsFor(description.Border),
-                                                .TransientFor = std::nullopt,
-                                                .Icon = true});
+  DescribeToWindowManager(c, atoms, window_, MainWindowHints(atoms, description, scale_));
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
   if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
   xcb_map_window(c, window_);

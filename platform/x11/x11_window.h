@@ -28,6 +28,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_shared_image.h"
+#include "platform/x11/x11_window_manager_hints.h"
 
 namespace platform {
 
@@ -40,6 +41,10 @@ struct X11Session {
   X11Window* mainWindow = nullptr;  // while it exists; the window sets and clears it
   std::string applicationTitle;     // UTF-8: the name a task bar shows
 };
+
+// What the window manager is told of the main window shown at `scale`.
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale);
 
 // How many rows of rowBytes each fit in one PutImage request of at most
 // maximumRequestBytes, the request's own header included; at least one.
