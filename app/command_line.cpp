@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -82,10 +81,4 @@ CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
   const std::span<const char* const> all(argv, static_cast<std::size_t>(argc));
   return AnswerCommandLine(all.empty() ? all : all.subspan(1), KIBRA_VERSION);
-}
-
-int Deliver(const CommandLineAnswer& answer) {
-  std::fputs(answer.Stdout.c_str(), stdout);
-  std::fputs(answer.Stderr.c_str(), stderr);
-  return answer.ExitStatus;
 }
