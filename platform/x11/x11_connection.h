@@ -61,8 +61,9 @@ class X11Connection {
   // The longest request the server takes, in bytes.
   std::size_t MaximumRequestBytes() const { return maximumRequestBytes_; }
 
-  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket);
-  // false from the moment the server has refused it once.
+  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket, where
+  // this process may pass descriptors); false from the moment the server
+  // has refused it once.
   bool SharesMemory() const { return sharesMemory_; }
   void StopSharingMemory() { sharesMemory_ = false; }
 
