@@ -284,4 +284,9 @@ void X11Connection::EndOnError(const xcb_generic_error_t& error) const {
       X11ErrorReport{error.error_code, error.major_code, error.minor_code, error.resource_id}));
 }
 
+void X11Connection::EndOnMissingReply(std::string_view request) const {
+  EndIfLost();
+  EndOnX11Failure("the X server sent no reply to a " + std::string(request) + " request");
+}
+
 }  // namespace platform

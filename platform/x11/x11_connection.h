@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_pixel_packer.h"
@@ -95,6 +96,9 @@ class X11Connection {
   void EndIfLost() const;
   // Ends the program with a line naming the error.
   [[noreturn]] void EndOnError(const xcb_generic_error_t& error) const;
+  // Ends the program for a request that got neither its reply nor an error:
+  // as a lost connection where it is lost, else with a line naming it.
+  [[noreturn]] void EndOnMissingReply(std::string_view request) const;
 
  private:
   struct XlibCloser {
