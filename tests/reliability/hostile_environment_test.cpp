@@ -114,7 +114,7 @@ class reliabilityHostileEnvironment : public testing::Test {
   }
 
   std::optional<ExitStatus> StopWith(int signal, std::chrono::milliseconds timeout) {
-    kill(program_->Pid(), signal);
+    program_->Signal(signal);
     return program_->WaitFor(timeout);
   }
 
@@ -194,7 +194,7 @@ TEST_F(reliabilityHostileEnvironment, ABurstOfStopSignalsEndsItWithStatusZero) {
   ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (program_->Running() && std::chrono::steady_clock::now() < deadline) {
-    kill(program_->Pid(), SIGTERM);
+    program_->Signal(SIGTERM);
     std::this_thread::sleep_for(200us);
   }
   const std::optional<ExitStatus> status = program_->WaitFor(0ms);
@@ -260,7 +260,7 @@ TEST(reliabilityHostileServerStop, AStopWhileTheConnectionIsSetUpEndsItWithStatu
     std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
     ASSERT_TRUE(program);
     std::this_thread::sleep_for(1s);  // waiting for the set-up's answer by now
-    kill(program->Pid(), signal);
+    program->Signal(signal);
     const std::optional<ExitStatus> status = program->WaitFor(3s);
     EXPECT_TRUE(Ended(status, 0)) << Describe(status) << "; output: " << program->Output();
   }
