@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -66,7 +67,16 @@ void X11Backend::State::Handle(const xcb_generic_event_t& event) {
                    reinterpret_cast<const char*>(&answer));
   }
   if (translation.KeyboardChanged) keyboard.MappingChanged(event);
-  pending.insert(pending.end(), translation.Events.begin(), translation.Events.end());
+  for (const Event& made : translation.Events) {
+    // At most one repaint waits: it redraws the whole window anyway, so a
+    // flood of exposures read together makes one.
+    if (made.What == Event::Kind::Paint &&
+        std::any_of(pending.begin(), pending.end(),
+                    [](const Event& waiting) { return waiting.What == Event::Kind::Paint; })) {
+      continue;
+    }
+    pending.push_back(made);
+  }
 }
 
 void X11Backend::State::HandleQueued() {

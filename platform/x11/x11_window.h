@@ -49,6 +49,11 @@ X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescrip
 // How many rows of rowBytes each fit in one PutImage request of at most
 // maximumRequestBytes, the request's own header included; at least one.
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes);
+// How many of `width` pixels of bytesPerPixel each, their row padded to 32
+// bits, fit in one PutImage request of at most maximumRequestBytes: all of
+// them where a whole row fits, else the widest piece that does; at least one.
+std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPerPixel,
+                           std::int32_t width);
 
 class X11Window final : public NativeWindow {
  public:
