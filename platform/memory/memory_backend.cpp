@@ -134,27 +134,25 @@ MemoryBackend::~MemoryBackend() {
   if (window_ != nullptr) window_->Detach();
 }
 
-void MemoryBackend::PostPaint() { queue_.push_back(Event{.What = Event::Kind::Paint}); }
+void MemoryBackend::PostPaint() { queue_.Push(Event{.What = Event::Kind::Paint}); }
 
 void MemoryBackend::PostMouseDown(DevicePoint client, MouseButton button, ShiftState shift) {
-  queue_.push_back(Event{.What = Event::Kind::MouseDown,
-                         .Button = button,
-                         .Shift = shift,
-                         .Position = ToLogical(client, CurrentScale())});
+  queue_.Push(Event{.What = Event::Kind::MouseDown,
+                    .Button = button,
+                    .Shift = shift,
+                    .Position = ToLogical(client, CurrentScale())});
 }
 
 void MemoryBackend::PostChar(char character) {
-  queue_.push_back(Event{.What = Event::Kind::Char, .Character = character});
+  queue_.Push(Event{.What = Event::Kind::Char, .Character = character});
 }
 
-void MemoryBackend::PostClose() { queue_.push_back(Event{.What = Event::Kind::Close}); }
+void MemoryBackend::PostClose() { queue_.Push(Event{.What = Event::Kind::Close}); }
 
 int MemoryBackend::FireTimers() {
   int queued = 0;
   for (const auto& [id, interval] : timers_) {
-    if (!ticksWaiting_.TryAdd(id)) continue;
-    queue_.push_back(Event{.What = Event::Kind::Timer, .TimerId = id});
-    ++queued;
+    if (queue_.Push(Event{.What = Event::Kind::Timer, .TimerId = id})) ++queued;
   }
   return queued;
 }
@@ -229,13 +227,7 @@ Event MemoryBackend::WaitEvent() {
   return event ? *event : Event{.What = Event::Kind::Close};
 }
 
-std::optional<Event> MemoryBackend::PollEvent() {
-  if (queue_.empty()) return std::nullopt;
-  const Event event = queue_.front();
-  queue_.pop_front();
-  if (event.What == Event::Kind::Timer) ticksWaiting_.Remove(event.TimerId);
-  return event;
-}
+std::optional<Event> MemoryBackend::PollEvent() { return queue_.Take(); }
 
 Point MemoryBackend::CursorPos() {
   ++cursorReads_;

@@ -43,7 +43,7 @@ int Win32Backend::StartTimer(int intervalMs) {
 void Win32Backend::StopTimer(int id) {
   if (state_->runningTimers.erase(id) == 0) return;
   KillTimer(state_->applicationWindow.get(), static_cast<UINT_PTR>(id));
-  state_->events.DropTicksOf(id);
+  state_->events.StopTimer(id);
 }
 
 void Win32Backend::SetHandlerInOwnLoops(std::function<void()> handler) {

@@ -11,10 +11,11 @@
 // program can print it and exit with a non-zero status rather than run
 // unseen.
 //
-// How it meets the seam: the loop waits with one poll on the connection and
-// the stop signals until the next tick is due, after handing out every
-// event xcb has already read; ticks keep to a fixed grid of the interval,
-// at most one waiting per timer; repaints are exposures of the window;
+// How it meets the seam: one loop (platform/x11/x11_event_loop.h) waits
+// with one poll on the connection and the stop signals until the next tick
+// is due, after handing out every event xcb has already read; ticks keep to
+// a fixed grid of the interval, at most one waiting per timer; repaints are
+// exposures of the window, at most one waiting;
 // characters come from key presses through the keyboard mapping
 // (auto-repeat included); SIGTERM and SIGINT are the window's close; the
 // pointer and the window's place are read in one round trip; titles are

@@ -265,15 +265,6 @@ bool X11Connection::Forgiven(std::uint32_t sequence) const {
   return false;
 }
 
-X11Event X11Connection::NextQueued() {
-  if (!kept_.empty()) {
-    X11Event event = std::move(kept_.front());
-    kept_.pop_front();
-    return event;
-  }
-  return X11Event(xcb_poll_for_queued_event(connection_));
-}
-
 X11Event X11Connection::NextFromSocket() {
   X11Event event(xcb_poll_for_event(connection_));
   if (!event) EndIfLost();

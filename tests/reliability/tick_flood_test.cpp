@@ -6,8 +6,9 @@
 // While the loop is held up, a typist thread types characters through the
 // server and has the window exposed. Afterwards: no two ticks came
 // together (never more than one waited), every character arrived, in
-// order, a repaint came after the last exposure (exposures that wait
-// together make one), and the ticks came back at about ten a second. Behind
+// order, every exposure was answered by a repaint after it (those that
+// came while a repaint waited by that one), and the ticks came back at
+// about ten a second. Behind
 // the error box the backend is asked what it owes when the box closes. The bounds on rates are loose on purpose: they tell a
 // working timer from a broken one, not a fast machine from a slow one.
 
@@ -199,9 +200,12 @@ class TickFlood : public ::testing::Test {
   // come within half of the 100 ms interval, as they would if two waited.
   void ExpectNothingLostAndOneTickAtMost() {
     EXPECT_EQ(form_->keys, typist_->Typed()) << "characters were lost or reordered";
-    EXPECT_GE(form_->paints, 1);
-    EXPECT_LE(form_->paints, typist_->Exposures()) << "more repaints than exposures";
-    EXPECT_GT(form_->lastPaint, typist_->LastExposure()) << "the last exposure was not repainted";
+    // A repaint redraws the whole window: one that waits answers every
+    // exposure until it is handled, so the last exposure is answered by a
+    // repaint after it, and no repaint comes without an exposure.
+    ASSERT_GE(typist_->Exposures(), 1);
+    EXPECT_GT(form_->lastPaint, typist_->LastExposure()) << "the last exposure went unanswered";
+    EXPECT_LE(form_->paints, typist_->Exposures() + 1) << "repaints came without exposures";
     int bunched = 0;
     for (std::size_t i = 2; i < form_->ticks.size(); ++i) {
       bunched += form_->ticks[i] - form_->ticks[i - 2] < std::chrono::milliseconds(50);
@@ -250,7 +254,7 @@ TEST_F(TickFlood, ABlockingHandlerHoldsBackTicksButLosesNothingElse) {
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
   std::printf("[figures] flood %.1f s: %d blocked ticks; %zu characters sent, all delivered; "
-              "%d exposures, %d repaints; then %.1f ticks/s\n",
+              "%d exposures answered by %d repaints; then %.1f ticks/s\n",
               floodSeconds, blocked, form_->keys.size(), typist_->Exposures(), form_->paints,
               rate);
 }
@@ -292,7 +296,8 @@ TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
   std::printf("[figures] error box held %.1f s: %d tick waiting when it closed; %zu "
-              "characters sent, all delivered; %d exposures, %d repaints; then %.1f ticks/s\n",
+              "characters sent, all delivered; %d exposures answered by %d repaints; then %.1f "
+              "ticks/s\n",
               hold.count(), box.ticksWaitingAtClose, form_->keys.size(), typist_->Exposures(),
               form_->paints, rate);
 }

@@ -224,6 +224,8 @@ TEST(X11EventTranslation, AClickIsAtTheLogicalPixelItsDevicePixelLiesIn) {
 TEST(X11EventTranslation, SaysWhatTheBackendMustDoBesides) {
   EXPECT_TRUE(TranslateX11Event(Protocol(Ping), Context()).AnswerPing);
   EXPECT_FALSE(TranslateX11Event(Protocol(Delete), Context()).AnswerPing);
+  // The error box's pings too: one loop answers every window's.
+  EXPECT_TRUE(TranslateX11Event(Protocol(Ping, Other), Context()).AnswerPing);
 
   xcb_mapping_notify_event_t mapping{};
   mapping.response_type = XCB_MAPPING_NOTIFY;
