@@ -4,11 +4,13 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -137,6 +139,44 @@ bool IsLocalSocket(int descriptor) {
          address.ss_family == AF_UNIX;
 }
 
+// Whether this process may pass a descriptor over a local socket: a filter
+// of its system calls may refuse it (EPERM), and libxcb, when it is
+// refused, drops the request that carried it and waits for ever for its
+// answer. Tried once on a socket pair of our own.
+bool DescriptorsPass() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* part = CMSG_FIRSTHDR(&message);
+  part->cmsg_level = SOL_SOCKET;
+  part->cmsg_type = SCM_RIGHTS;
+  part->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(part), &pair[0], sizeof(int));
+  bool passed = sendmsg(pair[0], &message, MSG_NOSIGNAL) == 1;
+  if (passed) {
+    std::memset(control, 0, sizeof control);
+    message.msg_controllen = sizeof control;
+    passed = recvmsg(pair[1], &message, MSG_CMSG_CLOEXEC) == 1;
+    part = CMSG_FIRSTHDR(&message);
+    passed = passed && part != nullptr && part->cmsg_type == SCM_RIGHTS;
+    if (passed) {
+      int received = -1;
+      std::memcpy(&received, CMSG_DATA(part), sizeof(int));
+      close(received);
+    }
+  }
+  close(pair[0]);
+  close(pair[1]);
+  return passed;
+}
+
 }  // namespace
 
 void X11Connection::XlibCloser::operator()(_XDisplay* display) const { XCloseDisplay(display); }
@@ -179,7 +219,8 @@ X11Connection::X11Connection()
     }
 
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-    if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor())) {
+    if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor()) &&
+        DescriptorsPass()) {
       const X11Reply<xcb_shm_query_version_reply_t> version(
           xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
       sharesMemory_ = version && (version->major_version > 1 ||
@@ -241,6 +282,11 @@ void X11Connection::EndIfLost() const {
 void X11Connection::EndOnError(const xcb_generic_error_t& error) const {
   EndOnX11Failure(DescribeX11Error(
       X11ErrorReport{error.error_code, error.major_code, error.minor_code, error.resource_id}));
+}
+
+void X11Connection::EndOnMissingReply(std::string_view request) const {
+  EndIfLost();
+  EndOnX11Failure("the X server sent no reply to a " + std::string(request) + " request");
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_pixel_packer.h"
@@ -59,8 +60,9 @@ class X11Connection {
   // The longest request the server takes, in bytes.
   std::size_t MaximumRequestBytes() const { return maximumRequestBytes_; }
 
-  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket);
-  // false from the moment the server has refused it once.
+  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket, where
+  // this process may pass descriptors); false from the moment the server
+  // has refused it once.
   bool SharesMemory() const { return sharesMemory_; }
   void StopSharingMemory() { sharesMemory_ = false; }
 
@@ -89,6 +91,9 @@ class X11Connection {
   void EndIfLost() const;
   // Ends the program with a line naming the error.
   [[noreturn]] void EndOnError(const xcb_generic_error_t& error) const;
+  // Ends the program for a request that got neither its reply nor an error:
+  // as a lost connection where it is lost, else with a line naming it.
+  [[noreturn]] void EndOnMissingReply(std::string_view request) const;
 
  private:
   struct XlibCloser {

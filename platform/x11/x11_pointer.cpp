@@ -38,7 +38,7 @@ Point X11Pointer::Read() {
   xcb_generic_error_t* error = nullptr;
   const X11Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, cookie, &error));
   if (error != nullptr) connection_->EndOnError(*error);
-  if (!reply) connection_->EndIfLost();
+  if (!reply) connection_->EndOnMissingReply("QueryPointer");
   connection_->NoteCarriedOut(cookie.sequence);
   if (reply->same_screen == 0) {
     throw PlatformError(ErrorAccessDenied, "The pointer is on another screen");
@@ -58,7 +58,8 @@ Rect X11Pointer::OuterRect() {
   const X11Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c, *extents_, &error));
   extents_.reset();
   if (error != nullptr) connection_->EndOnError(*error);
-  if (!corner || !extents) connection_->EndIfLost();
+  if (!corner) connection_->EndOnMissingReply("TranslateCoordinates");
+  if (!extents) connection_->EndOnMissingReply("GetProperty");
   std::int32_t left = 0, right = 0, top = 0, bottom = 0;
   if (extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));

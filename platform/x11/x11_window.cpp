@@ -68,10 +68,35 @@ CopyRegion DeviceRegion(const CopyRegion& logical, Scale scale) {
 
 }  // namespace
 
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale) {
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale);
+  return X11WindowManagerHints{.X = corner.X,
+                               .Y = corner.Y,
+                               .Width = ToDeviceLength(description.ClientWidth, scale),
+                               .Height = ToDeviceLength(description.ClientHeight, scale),
+                               .Type = atoms.NetWmWindowTypeNormal,
+                               .Motif = MotifHintsFor(description.Border),
+                               .TransientFor = std::nullopt,
+                               .Icon = true};
+}
+
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes) {
   if (rowBytes == 0 || maximumRequestBytes <= PutImageHeader + rowBytes) return 1;
   const std::size_t rows = (maximumRequestBytes - PutImageHeader) / rowBytes;
   return static_cast<std::int32_t>(std::min<std::size_t>(rows, MaxBitmapSide));
+}
+
+std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPerPixel,
+                           std::int32_t width) {
+  const auto paddedRow = [bytesPerPixel](std::size_t columns) {
+    return (columns * bytesPerPixel + 3) / 4 * 4;
+  };
+  if (bytesPerPixel == 0 || maximumRequestBytes <= PutImageHeader) return 1;
+  const std::size_t room = maximumRequestBytes - PutImageHeader;
+  std::size_t columns = std::min(static_cast<std::size_t>(std::max(width, 1)), room / bytesPerPixel);
+  while (columns > 1 && paddedRow(columns) > room) --columns;
+  return static_cast<std::int32_t>(std::max<std::size_t>(columns, 1));
 }
 
 X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
@@ -92,16 +117,7 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   const X11Atoms& atoms = connection_->Atoms();
-  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
-  DescribeToWindowManager(c, atoms, window_,
-                          X11WindowManagerHints{.X = corner.X,
-                                                .Y = corner.Y,
-                                                .Width = width_,
-                                                .Height = height_,
-                                                .Type = atoms.NetWmWindowTypeNormal,
-                                                .Motif = MotifHintsFor(description.Border),
-                                                .TransientFor = std::nullopt,
-                                                .Icon = true});
+  DescribeToWindowManager(c, atoms, window_, MainWindowHints(atoms, description, scale_));
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
   if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
   xcb_map_window(c, window_);
@@ -187,35 +203,42 @@ void X11Window::PutOwn(const CopyRegion& region) {
 void X11Window::PutThroughConnection(const CopyRegion& region) {
   const X11PixelPacker& packer = connection_->Packer();
   const bool asTheyAre = connection_->TakesThePicture();
-  // Rows are padded to 32 bits, the scanline pad of every pixmap format
-  // of 16, 24 and 32 bits a pixel.
-  const std::size_t rowBytes =
-      (static_cast<std::size_t>(region.Width) * packer.BytesPerPixel() + 3) / 4 * 4;
-  const std::int32_t rowsPerPut =
-      std::min(region.Height, RowsPerPut(connection_->MaximumRequestBytes(), rowBytes));
-  staging_.resize(rowBytes * static_cast<std::size_t>(rowsPerPut));
+  // A row too long for one request (a large window on a server with a
+  // small request limit) goes in pieces side by side.
+  const std::int32_t columnsPerPut =
+      ColumnsPerPut(connection_->MaximumRequestBytes(), packer.BytesPerPixel(), region.Width);
   const BgrxView picture = Picture();
   xcb_connection_t* c = connection_->Get();
-  for (std::int32_t first = 0; first < region.Height; first += rowsPerPut) {
-    const std::int32_t rows = std::min(rowsPerPut, region.Height - first);
-    for (std::int32_t row = 0; row < rows; ++row) {
-      const std::uint8_t* from =
-          picture.Pixels +
-          (static_cast<std::size_t>(region.DestY + first + row) * width_ + region.DestX) * 4;
-      std::uint8_t* to = staging_.data() + static_cast<std::size_t>(row) * rowBytes;
-      if (asTheyAre) {
-        std::memcpy(to, from, static_cast<std::size_t>(region.Width) * 4);
-      } else {
-        packer.Pack(from, to, region.Width);
+  for (std::int32_t left = 0; left < region.Width; left += columnsPerPut) {
+    const std::int32_t columns = std::min(columnsPerPut, region.Width - left);
+    // Rows are padded to 32 bits, the scanline pad of every pixmap format
+    // of 16, 24 and 32 bits a pixel.
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(columns) * packer.BytesPerPixel() + 3) / 4 * 4;
+    const std::int32_t rowsPerPut =
+        std::min(region.Height, RowsPerPut(connection_->MaximumRequestBytes(), rowBytes));
+    staging_.resize(rowBytes * static_cast<std::size_t>(rowsPerPut));
+    const std::int32_t x = region.DestX + left;
+    for (std::int32_t first = 0; first < region.Height; first += rowsPerPut) {
+      const std::int32_t rows = std::min(rowsPerPut, region.Height - first);
+      for (std::int32_t row = 0; row < rows; ++row) {
+        const std::uint8_t* from =
+            picture.Pixels +
+            (static_cast<std::size_t>(region.DestY + first + row) * width_ + x) * 4;
+        std::uint8_t* to = staging_.data() + static_cast<std::size_t>(row) * rowBytes;
+        if (asTheyAre) {
+          std::memcpy(to, from, static_cast<std::size_t>(columns) * 4);
+        } else {
+          packer.Pack(from, to, columns);
+        }
       }
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                    static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(rows),
+                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(region.DestY + first),
+                    0, static_cast<std::uint8_t>(connection_->Visual().Depth),
+                    static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                    staging_.data());
     }
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                  static_cast<std::uint16_t>(region.Width), static_cast<std::uint16_t>(rows),
-                  static_cast<std::int16_t>(region.DestX),
-                  static_cast<std::int16_t>(region.DestY + first), 0,
-                  static_cast<std::uint8_t>(connection_->Visual().Depth),
-                  static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
-                  staging_.data());
   }
   connection_->Flush();
 }

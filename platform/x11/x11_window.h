@@ -28,6 +28,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_shared_image.h"
+#include "platform/x11/x11_window_manager_hints.h"
 
 namespace platform {
 
@@ -41,9 +42,18 @@ struct X11Session {
   std::string applicationTitle;     // UTF-8: the name a task bar shows
 };
 
+// What the window manager is told of the main window shown at `scale`.
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale);
+
 // How many rows of rowBytes each fit in one PutImage request of at most
 // maximumRequestBytes, the request's own header included; at least one.
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes);
+// How many of `width` pixels of bytesPerPixel each, their row padded to 32
+// bits, fit in one PutImage request of at most maximumRequestBytes: all of
+// them where a whole row fits, else the widest piece that does; at least one.
+std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPerPixel,
+                           std::int32_t width);
 
 class X11Window final : public NativeWindow {
  public:

@@ -76,8 +76,11 @@ class reliabilityHostileEnvironment : public testing::Test {
   }
 
   // Starts kibra through the launcher and waits for its window.
-  void Start(const std::vector<std::string>& options) {
-    program_ = StartKibra(options, ProgramEnvironment(display_->Name()));
+  void Start(const std::vector<std::string>& options,
+             const std::map<std::string, std::string>& extraEnvironment = {}) {
+    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name());
+    for (const auto& [name, value] : extraEnvironment) env[name] = value;
+    program_ = StartKibra(options, env);
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), 15s);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared; " << Describe(program_->WaitFor(0ms));
@@ -111,7 +114,7 @@ class reliabilityHostileEnvironment : public testing::Test {
   }
 
   std::optional<ExitStatus> StopWith(int signal, std::chrono::milliseconds timeout) {
-    kill(program_->Pid(), signal);
+    program_->Signal(signal);
     return program_->WaitFor(timeout);
   }
 
@@ -123,6 +126,18 @@ class reliabilityHostileEnvironment : public testing::Test {
 TEST_F(reliabilityHostileEnvironment, AFileSizeLimitBelowThePictureSendsFramesThroughTheSocket) {
   ASSERT_NO_FATAL_FAILURE(
       Start({"--file-size-limit", std::to_string(PictureBytes - PictureBytes / 50)}));
+  EXPECT_TRUE(TicksAdvance(3)) << "the generations did not advance";
+  EXPECT_TRUE(ShowsCells()) << "the window shows no cell";
+  const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
+  EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+}
+
+// Where passing the picture's descriptor is refused (a seccomp filter), the
+// picture goes through the socket from the start.
+TEST_F(reliabilityHostileEnvironment, ARefusedDescriptorSendsFramesThroughTheSocket) {
+  // A sanitized program would refuse a library loaded ahead of its runtime.
+  ASSERT_NO_FATAL_FAILURE(Start({}, {{"LD_PRELOAD", REFUSE_DESCRIPTOR_PASSING},
+                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}}));
   EXPECT_TRUE(TicksAdvance(3)) << "the generations did not advance";
   EXPECT_TRUE(ShowsCells()) << "the window shows no cell";
   const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
@@ -179,7 +194,7 @@ TEST_F(reliabilityHostileEnvironment, ABurstOfStopSignalsEndsItWithStatusZero) {
   ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (program_->Running() && std::chrono::steady_clock::now() < deadline) {
-    kill(program_->Pid(), SIGTERM);
+    program_->Signal(SIGTERM);
     std::this_thread::sleep_for(200us);
   }
   const std::optional<ExitStatus> status = program_->WaitFor(0ms);
@@ -245,7 +260,7 @@ TEST(reliabilityHostileServerStop, AStopWhileTheConnectionIsSetUpEndsItWithStatu
     std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
     ASSERT_TRUE(program);
     std::this_thread::sleep_for(1s);  // waiting for the set-up's answer by now
-    kill(program->Pid(), signal);
+    program->Signal(signal);
     const std::optional<ExitStatus> status = program->WaitFor(3s);
     EXPECT_TRUE(Ended(status, 0)) << Describe(status) << "; output: " << program->Output();
   }

@@ -178,6 +178,26 @@ TEST_F(X11BackendTest, AnEventReadWithThePointerComesBeforeTheNextTick) {
   backend_->StopTimer(id);
 }
 
+// Another client exposes the window again and again, then asks it to
+// close: the exposures that arrive together make one repaint, so a flood
+// of them cannot hold the loop in repaints.
+TEST_F(X11BackendTest, AFloodOfExposuresMakesFewRepaints) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  constexpr int Exposures = 10000;
+  for (int i = 0; i < Exposures; ++i) XClearArea(display_->Connection(), shown_, 0, 0, 4, 4, True);
+  display_->RequestClose(shown_);
+  XSync(display_->Connection(), False);
+  int repaints = 0;
+  while (true) {
+    const Event event = backend_->WaitEvent();
+    if (event.What == Event::Kind::Close) break;
+    repaints += event.What == Event::Kind::Paint;
+  }
+  // The socket is read in pieces of a few kilobytes, each a repaint at most.
+  EXPECT_GE(repaints, 1);
+  EXPECT_LE(repaints, Exposures / 50) << "of " << Exposures << " exposures";
+}
+
 TEST_F(X11BackendTest, ExposuresThatComeWhileARepaintWaitsAreOneRepaint) {
   ASSERT_NO_FATAL_FAILURE(OpenWindow());
   while (backend_->PollEvent()) {
