@@ -101,7 +101,7 @@ std::unique_ptr<PixelStorage> X11Backend::LendPixels(std::int32_t width, std::in
   std::shared_ptr<X11SharedImage> image = X11SharedImage::Create(
       state_->connection, std::size_t{4} * static_cast<std::size_t>(width) * height);
   if (!image) return nullptr;
-  return std::make_unique<X11LentPixels>(std::move(image));
+  return std::make_unique<X11LentPixels>(std::move(image), width, height);
 }
 
 }  // namespace platform
