@@ -91,37 +91,6 @@ _XDisplay* OpenDisplay() {
   return XOpenDisplay(nullptr);
 }
 
-// Xlib calls these for what goes wrong in its own calls (the error box's
-// text). Neither may return into Xlib for our display, whose default
-// handlers call exit() in the middle of an exchange with the server. Xlib
-// keeps one handler for the whole process, so the display they are for and
-// the handlers they stand in front of (another connection's in the same
-// process, a test's) are kept here.
-Display* handledDisplay = nullptr;
-XErrorHandler previousErrorHandler = nullptr;
-XIOErrorHandler previousLostHandler = nullptr;
-
-int EndOnXlibError(Display* display, XErrorEvent* error) {
-  if (display != handledDisplay && previousErrorHandler != nullptr) {
-    return previousErrorHandler(display, error);
-  }
-  EndOnX11Failure(DescribeX11Error(X11ErrorReport{error->error_code, error->request_code,
-                                                  error->minor_code,
-                                                  static_cast<std::uint32_t>(error->resourceid)}));
-}
-int EndOnXlibLostConnection(Display* display) {
-  if (display != handledDisplay && previousLostHandler != nullptr) {
-    return previousLostHandler(display);
-  }
-  EndOnX11Failure(LostConnection);
-}
-
-void RestoreXlibHandlers() {
-  XSetErrorHandler(previousErrorHandler);
-  XSetIOErrorHandler(previousLostHandler);
-  handledDisplay = nullptr;
-}
-
 const xcb_screen_t* ScreenOf(xcb_connection_t* connection, int number) {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
   for (int i = 0; screens.rem != 0; ++i, xcb_screen_next(&screens)) {
@@ -189,9 +158,7 @@ X11Connection::X11Connection()
       screen_(nullptr),
       packer_(VisualDescription{}, false) {
   if (display_ == nullptr) throw PlatformError(ErrorNotSupported, WhyNoDisplay());
-  handledDisplay = display_;
-  previousErrorHandler = XSetErrorHandler(EndOnXlibError);
-  previousLostHandler = XSetIOErrorHandler(EndOnXlibLostConnection);
+  xlibHandlers_.emplace(display_);
   try {
     // xcb reads every event; Xlib only answers for its own requests.
     XSetEventQueueOwner(display_, XCBOwnsEventQueue);
@@ -208,7 +175,7 @@ X11Connection::X11Connection()
     visual_ = ChooseVisual(setup, screen_);
     const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     packer_ = X11PixelPacker(visual_, msbFirst);
-    takesThePicture_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
+    showsPictureBytesAsTheyAre_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
     if (visual_.Id == screen_->root_visual) {
       colormap_ = screen_->default_colormap;
     } else {
@@ -229,7 +196,7 @@ X11Connection::X11Connection()
     EndIfLost();
   } catch (...) {
     // A refusal (no screen, no usable visual): the handlers go back.
-    RestoreXlibHandlers();
+    xlibHandlers_.reset();
     throw;
   }
 }
@@ -242,7 +209,7 @@ X11Connection::~X11Connection() {
   ArmEscapeIfStopAsked();
   owned_.reset();
   CancelStopEscape();
-  RestoreXlibHandlers();
+  xlibHandlers_.reset();
 }
 
 void X11Connection::NoteCarriedOut(std::uint32_t sequence) {

@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/pixel_storage.h"
 #include "platform/x11/x11_atoms.h"
+#include "platform/x11/x11_failure.h"
 #include "platform/x11/x11_pixel_packer.h"
 #include "platform/x11/x11_visual.h"
 
@@ -57,7 +59,7 @@ class X11Connection {
   const X11PixelPacker& Packer() const { return packer_; }
   // Whether the window's pixels are the picture's bytes as they are, so
   // that the picture is put without a conversion.
-  bool TakesThePicture() const { return takesThePicture_; }
+  bool ShowsPictureBytesAsTheyAre() const { return showsPictureBytesAsTheyAre_; }
   // Who lends the storages of pictures shared on this connection.
   const PixelLender& Lender() const { return lender_; }
   // The longest request the server takes, in bytes.
@@ -99,6 +101,8 @@ class X11Connection {
   [[noreturn]] void EndOnMissingReply(std::string_view request) const;
 
  private:
+  // Installed once the display is open, and put back after it is closed.
+  std::optional<XlibFailureHandlers> xlibHandlers_;
   struct XlibCloser {
     void operator()(_XDisplay* display) const;
   };
@@ -111,7 +115,7 @@ class X11Connection {
   VisualDescription visual_;
   xcb_colormap_t colormap_ = 0;
   X11PixelPacker packer_;
-  bool takesThePicture_ = false;
+  bool showsPictureBytesAsTheyAre_ = false;
   PixelLender lender_;
   std::size_t maximumRequestBytes_ = 0;
   bool sharesMemory_ = false;

@@ -26,12 +26,12 @@
 
 namespace platform {
 
-struct X11Session;
+struct X11SharedState;
 
 class X11EventLoop final : public LoopSource {
  public:
   // `stops` are the backend's, set up before the connection was opened.
-  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11Session> session,
+  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11SharedState> shared,
                X11StopSignals& stops);
   X11EventLoop(const X11EventLoop&) = delete;
   X11EventLoop& operator=(const X11EventLoop&) = delete;
@@ -75,7 +75,7 @@ class X11EventLoop final : public LoopSource {
   bool ModalFinished() const { return modal_ != nullptr && modal_->finished(); }
 
   std::shared_ptr<X11Connection> connection_;
-  std::shared_ptr<X11Session> session_;
+  std::shared_ptr<X11SharedState> shared_;
   X11StopSignals& stops_;
   X11Keyboard keyboard_;
   LoopQueue queue_;

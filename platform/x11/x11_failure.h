@@ -4,11 +4,15 @@
 // The line goes to standard error and the process ends at once with status
 // 1, running no destructor: Xlib and xcb may be in the middle of an exchange
 // with the server, and a destructor that talked to it again could wait for
-// ever. Internal to the X11 backend.
+// ever. Xlib's own errors (in the error box's text, drawn through Xlib on
+// the same connection) end it the same way, except where they are
+// survived. Internal to the X11 backend.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+struct _XDisplay;
 
 namespace platform {
 
@@ -29,5 +33,35 @@ std::string DescribeX11Error(const X11ErrorReport& error);
 [[noreturn]] void EndOnX11Failure(std::string_view what);
 
 inline constexpr std::string_view LostConnection = "the connection to the X display was lost";
+
+// While it lives, what goes wrong in Xlib's own calls on `display` (an
+// error, the connection lost) ends the program with one line, as above:
+// neither handler may return into Xlib for our display, whose default ones
+// call exit() in the middle of an exchange with the server. Other
+// displays' go to the handlers it stands in front of, which come back when
+// it goes.
+class XlibFailureHandlers {
+ public:
+  explicit XlibFailureHandlers(_XDisplay* display);
+  ~XlibFailureHandlers();
+  XlibFailureHandlers(const XlibFailureHandlers&) = delete;
+  XlibFailureHandlers& operator=(const XlibFailureHandlers&) = delete;
+};
+
+// Xlib's errors are survived while it lives (the error box's windows may
+// be destroyed under it by another client); the handler that ends the
+// program comes back when it goes, once Xlib has heard of every request
+// before.
+class XlibErrorsSurvived {
+ public:
+  explicit XlibErrorsSurvived(_XDisplay* display);
+  ~XlibErrorsSurvived();
+  XlibErrorsSurvived(const XlibErrorsSurvived&) = delete;
+  XlibErrorsSurvived& operator=(const XlibErrorsSurvived&) = delete;
+
+ private:
+  _XDisplay* display_;
+  void (*previous_)();  // Xlib's handler type, whose argument type has no name to declare
+};
 
 }  // namespace platform

@@ -7,8 +7,7 @@
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
-#include "platform/x11/x11_names.h"
-#include "platform/x11/x11_window_manager_hints.h"
+#include "platform/x11/x11_window_properties.h"
 
 namespace platform {
 
@@ -99,16 +98,16 @@ std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPer
   return static_cast<std::int32_t>(std::max<std::size_t>(columns, 1));
 }
 
-X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
+X11Window::X11Window(std::shared_ptr<X11SharedState> shared, const WindowDescription& description,
                      Scale scale)
-    : session_(std::move(session)),
-      connection_(session_->connection),
+    : backendShared_(std::move(shared)),
+      connection_(backendShared_->connection),
       scale_(scale),
       width_(ToDeviceLength(description.ClientWidth, scale)),
       height_(ToDeviceLength(description.ClientHeight, scale)),
       window_(CreateTopLevel(*connection_, description, scale_, width_, height_)),
       gc_(xcb_generate_id(connection_->Get())),
-      pointer_(connection_, window_, width_, height_, scale_),
+      pointerAndPlace_(connection_, window_, width_, height_, scale_),
       background_(description.Color) {
   if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
@@ -119,14 +118,14 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
   const X11Atoms& atoms = connection_->Atoms();
   DescribeToWindowManager(c, atoms, window_, MainWindowHints(atoms, description, scale_));
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
-  if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
+  if (!backendShared_->applicationTitle.empty()) SetTaskBarName(backendShared_->applicationTitle);
   xcb_map_window(c, window_);
   connection_->Flush();
-  session_->mainWindow = this;
+  backendShared_->mainWindow = this;
 }
 
 X11Window::~X11Window() {
-  if (session_->mainWindow == this) session_->mainWindow = nullptr;
+  if (backendShared_->mainWindow == this) backendShared_->mainWindow = nullptr;
   xcb_connection_t* c = connection_->Get();
   xcb_free_gc(c, gc_);
   xcb_destroy_window(c, window_);
@@ -149,7 +148,7 @@ X11PutTarget X11Window::Target() const {
 BgrxView X11Window::Picture() {
   // Made at the first need: where the frames come from lent pixels, never.
   if (!shared_ && !kept_) {
-    if (connection_->TakesThePicture()) {
+    if (connection_->ShowsPictureBytesAsTheyAre()) {
       shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
     }
     if (shared_) {
@@ -198,7 +197,7 @@ void X11Window::PutOwn(const CopyRegion& region) {
 
 void X11Window::PutThroughConnection(const CopyRegion& region) {
   const X11PixelPacker& packer = connection_->Packer();
-  const bool asTheyAre = connection_->TakesThePicture();
+  const bool asTheyAre = connection_->ShowsPictureBytesAsTheyAre();
   // A row too long for one request (a large window on a server with a
   // small request limit) goes in pieces side by side.
   const std::int32_t columnsPerPut =

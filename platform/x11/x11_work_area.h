@@ -13,7 +13,7 @@
 #include "platform/core/fitting_scale.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_event_loop.h"
-#include "platform/x11/x11_window_manager_hints.h"
+#include "platform/x11/x11_window_properties.h"
 
 namespace platform {
 

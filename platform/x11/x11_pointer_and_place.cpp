@@ -1,4 +1,4 @@
-#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_pointer_and_place.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-X11Pointer::X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t window,
+X11PointerAndPlace::X11PointerAndPlace(std::shared_ptr<X11Connection> connection, xcb_window_t window,
                        std::int32_t clientWidth, std::int32_t clientHeight, Scale scale)
     : connection_(std::move(connection)),
       window_(window),
@@ -15,16 +15,16 @@ X11Pointer::X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t w
       clientHeight_(clientHeight),
       scale_(scale) {}
 
-X11Pointer::~X11Pointer() { Forget(); }
+X11PointerAndPlace::~X11PointerAndPlace() { Forget(); }
 
-void X11Pointer::SendOuterQueries() {
+void X11PointerAndPlace::SendOuterQueries() {
   xcb_connection_t* c = connection_->Get();
   corner_ = xcb_translate_coordinates(c, window_, connection_->Screen().root, 0, 0);
   extents_ = xcb_get_property(c, 0, window_, connection_->Atoms().NetFrameExtents,
                               XCB_ATOM_CARDINAL, 0, 4);
 }
 
-Point X11Pointer::Read() {
+Point X11PointerAndPlace::Read() {
   xcb_connection_t* c = connection_->Get();
   xcb_query_pointer_cookie_t cookie;
   if (second_) {
@@ -46,7 +46,7 @@ Point X11Pointer::Read() {
   return ToLogical(ScreenPoint{reply->root_x, reply->root_y}, scale_);
 }
 
-Rect X11Pointer::OuterRect() {
+Rect X11PointerAndPlace::OuterRect() {
   if (outer_) return *outer_;
   if (!corner_) SendOuterQueries();
   xcb_connection_t* c = connection_->Get();
@@ -75,7 +75,7 @@ Rect X11Pointer::OuterRect() {
   return *outer_;
 }
 
-void X11Pointer::Forget() {
+void X11PointerAndPlace::Forget() {
   xcb_connection_t* c = connection_->Get();
   if (second_) xcb_discard_reply(c, second_->sequence);
   if (corner_) xcb_discard_reply(c, corner_->sequence);
