@@ -44,7 +44,7 @@ void X11Backend::SetApplicationTitle(std::string_view title) {
 std::unique_ptr<NativeWindow> X11Backend::CreateMainWindow(const WindowDescription& description) {
   return std::make_unique<X11Window>(
       state_->session, description,
-      ChooseWindowScale(*state_->connection, description));
+      ChooseWindowScale(state_->loop, *state_->connection, description));
 }
 
 int X11Backend::StartTimer(int intervalMs) {

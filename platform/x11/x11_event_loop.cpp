@@ -90,7 +90,8 @@ std::optional<Event> X11EventLoop::TakeUrgent() {
   return Event{.What = Event::Kind::Close};
 }
 
-void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()>& finished) {
+void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()>& finished,
+                            std::optional<std::chrono::steady_clock::time_point> until) {
   const Modal modal{takes, finished};
   const Modal* outer = std::exchange(modal_, &modal);
   struct Restore {
@@ -101,7 +102,12 @@ void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()
   while (!finished() && !stops_.Raised()) {
     HandleAlreadyRead();
     if (finished()) break;
-    Wait(std::nullopt);
+    std::optional<std::chrono::milliseconds> left;
+    if (until) {
+      left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+      if (left->count() <= 0) break;
+    }
+    Wait(left);
   }
 }
 

@@ -42,10 +42,11 @@ class X11EventLoop final : public LoopSource {
 
   // True for an event the modal run's owner takes as its own.
   using ModalFilter = std::function<bool(const xcb_generic_event_t& event)>;
-  // Reads and handles events until `finished` holds after one, or a stop
-  // signal is raised; the signal stays raised, so the loop then hands out
-  // the close.
-  void RunModal(const ModalFilter& takes, const std::function<bool()>& finished);
+  // Reads and handles events until `finished` holds after one, a stop
+  // signal is raised or `until` has passed, where one is given; the signal
+  // stays raised, so the loop then hands out the close.
+  void RunModal(const ModalFilter& takes, const std::function<bool()>& finished,
+                std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
 
   // The keysym in column `column` of a key's row of the keyboard mapping.
   xcb_keysym_t Keysym(xcb_keycode_t key, int column) const { return keyboard_.Keysym(key, column); }

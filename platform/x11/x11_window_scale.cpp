@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds FrameAnswerTimeout{500};
 
 }  // namespace
 
-Scale ChooseWindowScale(X11Connection& connection, const WindowDescription& description) {
+Scale ChooseWindowScale(X11EventLoop& loop, X11Connection& connection,
+                        const WindowDescription& description) {
   const char* resources = XResourceManagerString(connection.Xlib());
   const std::string_view text = resources != nullptr ? resources : std::string_view{};
   const Scale chosen =
@@ -34,7 +35,7 @@ Scale ChooseWindowScale(X11Connection& connection, const WindowDescription& desc
   if (desktop.TellsFrames) {
     X11WindowManagerHints hints = MainWindowHints(connection.Atoms(), description, chosen);
     hints.Icon = false;  // the frame does not depend on it
-    frame = AskX11Frame(connection, hints, FrameAnswerTimeout);
+    frame = AskX11Frame(loop, connection, hints, FrameAnswerTimeout);
   }
   const WindowToFit window{.Corner = LogicalPoint{description.Left, description.Top},
                            .Client = LogicalSize{description.ClientWidth, description.ClientHeight},

@@ -11,6 +11,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/scale.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_event_loop.h"
 
 namespace platform {
 
@@ -19,6 +20,7 @@ namespace platform {
 // stores them for every screen), which Xlib has read as it opened the
 // display. Above 1, reads the work area and asks the window manager for
 // the window's frame, waiting a moment at most for its answer.
-Scale ChooseWindowScale(X11Connection& connection, const WindowDescription& description);
+Scale ChooseWindowScale(X11EventLoop& loop, X11Connection& connection,
+                        const WindowDescription& description);
 
 }  // namespace platform

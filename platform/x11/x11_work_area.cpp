@@ -1,9 +1,6 @@
 #include "platform/x11/x11_work_area.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
@@ -80,8 +77,8 @@ X11Desktop ReadX11Desktop(const X11Connection& connection) {
   return desktop;
 }
 
-FrameThickness AskX11Frame(X11Connection& connection, const X11WindowManagerHints& hints,
-                           std::chrono::milliseconds timeout) {
+FrameThickness AskX11Frame(X11EventLoop& loop, X11Connection& connection,
+                           const X11WindowManagerHints& hints, std::chrono::milliseconds timeout) {
   xcb_connection_t* c = connection.Get();
   const X11Atoms& atoms = connection.Atoms();
   const xcb_window_t probe = xcb_generate_id(c);
@@ -103,22 +100,14 @@ FrameThickness AskX11Frame(X11Connection& connection, const X11WindowManagerHint
   // Waits for the window manager to set the probe's frame extents; what
   // else comes meanwhile is the loop's.
   bool answered = false;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!answered) {
-    if (X11Event event = connection.NextFromSocket()) {
-      if (const xcb_property_notify_event_t* notice = ProbeNotice(*event, probe)) {
-        answered = notice->atom == atoms.NetFrameExtents;
-      } else {
-        connection.Keep(std::move(event));
-      }
-      continue;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd wait{connection.FileDescriptor(), POLLIN, 0};
-    if (poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-  }
+  loop.RunModal(
+      [&](const xcb_generic_event_t& event) {
+        const xcb_property_notify_event_t* notice = ProbeNotice(event, probe);
+        if (notice == nullptr) return false;
+        answered = answered || notice->atom == atoms.NetFrameExtents;
+        return true;
+      },
+      [&] { return answered; }, std::chrono::steady_clock::now() + timeout);
 
   FrameThickness frame;
   if (answered) {

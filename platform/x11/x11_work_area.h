@@ -12,6 +12,7 @@
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/fitting_scale.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_window_manager_hints.h"
 
 namespace platform {
@@ -26,9 +27,9 @@ X11Desktop ReadX11Desktop(const X11Connection& connection);
 
 // The frame the window manager puts around a window described by `hints`,
 // asked through a window of those hints that is never shown; nothing on
-// every side where no answer comes within `timeout`. The events read
-// meanwhile are kept, in order, for the loop.
-FrameThickness AskX11Frame(X11Connection& connection, const X11WindowManagerHints& hints,
-                           std::chrono::milliseconds timeout);
+// every side where no answer comes within `timeout`. What else is read
+// meanwhile is the loop's, and waits in its queue.
+FrameThickness AskX11Frame(X11EventLoop& loop, X11Connection& connection,
+                           const X11WindowManagerHints& hints, std::chrono::milliseconds timeout);
 
 }  // namespace platform
