@@ -64,10 +64,15 @@ X11Desktop ReadX11Desktop(const X11Connection& connection) {
   std::size_t index = currentCount == 1 ? currentIndex[0] : 0;
   if (4 * index + 4 > count) index = 0;
   if (count >= 4 * index + 4) {
+    // Screen coordinates are 16-bit: anything larger is no work area.
     const std::uint32_t* at = area + 4 * index;
-    const auto x = static_cast<std::int32_t>(at[0]), y = static_cast<std::int32_t>(at[1]);
-    const auto width = static_cast<std::int32_t>(at[2]), height = static_cast<std::int32_t>(at[3]);
-    if (width > 0 && height > 0) desktop.WorkArea = ScreenRect{x, y, x + width, y + height};
+    constexpr std::uint32_t Largest = 0x7FFF;
+    if (at[0] <= Largest && at[1] <= Largest && at[2] > 0 && at[2] <= Largest && at[3] > 0 &&
+        at[3] <= Largest) {
+      const auto x = static_cast<std::int32_t>(at[0]), y = static_cast<std::int32_t>(at[1]);
+      desktop.WorkArea = ScreenRect{x, y, x + static_cast<std::int32_t>(at[2]),
+                                    y + static_cast<std::int32_t>(at[3])};
+    }
   }
   std::size_t supportedCount = 0;
   const std::uint32_t* names = Items(supportedReply.get(), XCB_ATOM_ATOM, supportedCount);
