@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
+
+std::atomic<int> failureStream{STDERR_FILENO};
 
 // The core protocol's errors, by code, named as Xlib and every X tool name
 // them (the protocol's Colormap error is BadColor).
@@ -78,9 +81,13 @@ void EndOnX11Failure(std::string_view what) {
     bytes = line.size() - 1;
     line[bytes - 1] = '\n';  // cut short, still one line
   }
-  const ssize_t written = write(STDERR_FILENO, line.data(), bytes);
+  const ssize_t written = write(FailureStream(), line.data(), bytes);
   static_cast<void>(written);  // nothing more can be done if even this fails
   _exit(1);
 }
+
+int FailureStream() { return failureStream.load(); }
+
+void SetFailureStream(int descriptor) { failureStream = descriptor; }
 
 }  // namespace platform

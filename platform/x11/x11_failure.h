@@ -28,6 +28,13 @@ std::string DescribeX11Error(const X11ErrorReport& error);
 // process with status 1. Safe to call from inside Xlib's handlers.
 [[noreturn]] void EndOnX11Failure(std::string_view what);
 
+// Where the backend's last lines go: standard error, or the descriptor
+// that keeps it while standard error is borrowed (what Xlib writes while it
+// opens the display is kept, to become part of one line). Safe to read in a
+// signal handler.
+int FailureStream();
+void SetFailureStream(int descriptor);
+
 inline constexpr std::string_view LostConnection = "the connection to the X display was lost";
 
 }  // namespace platform
