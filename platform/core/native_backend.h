@@ -13,6 +13,8 @@
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeNativeBackend();
+// Its windows take `requested` where the user asked for a scale, else the
+// scale their system asks for (ChooseScale in platform/core/scale.h).
+std::unique_ptr<Backend> MakeNativeBackend(ScaleRequest requested);
 
 }  // namespace platform

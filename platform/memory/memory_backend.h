@@ -89,7 +89,9 @@ class MemoryBackend final : public Backend {
   // A count for FailCursorReads: every read fails until ClearCursorFailure.
   static constexpr int UntilCleared = -1;
 
-  MemoryBackend();
+  // Its window takes `requested` where the test asks for a scale as a user
+  // would, else the system's.
+  explicit MemoryBackend(ScaleRequest requested = std::nullopt);
   ~MemoryBackend() override;
   MemoryBackend(const MemoryBackend&) = delete;
   MemoryBackend& operator=(const MemoryBackend&) = delete;
@@ -181,10 +183,6 @@ class MemoryBackend final : public Backend {
   class Storage;
   struct StorageRecord;
 
-  // `storage` where it is one this backend lent and still lends; nullptr
-  // for any other.
-  Storage* LentStorage(const PixelStorage* storage) const;
-
   struct CursorFailure {
     int code;
     std::string text;
@@ -206,6 +204,7 @@ class MemoryBackend final : public Backend {
   int cursorReads_ = 0;
   std::map<int, Colour> sysColors_;
   Scale systemScale_;
+  ScaleRequest requestedScale_;
 
   Window* window_ = nullptr;
   std::string applicationTitle_;
@@ -213,6 +212,7 @@ class MemoryBackend final : public Backend {
   std::vector<CopiedFrame> frames_;
   std::vector<ErrorBoxRecord> errorBoxes_;
   bool lendsPixels_ = true;
+  PixelLender lender_;
   std::optional<PlatformError> lendFailure_;
   // Shared with each storage, which may outlive the backend.
   std::vector<std::shared_ptr<StorageRecord>> lent_;

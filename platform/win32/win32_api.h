@@ -16,7 +16,6 @@
 #include "platform/core/pixels.h"
 #include "platform/core/scale.h"
 #include "platform/core/services.h"
-#include "platform/core/system_scale.h"
 
 #include <windows.h>
 #include <windowsx.h>

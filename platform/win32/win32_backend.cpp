@@ -14,7 +14,8 @@
 
 namespace platform {
 
-Win32Backend::Win32Backend() : state_(std::make_shared<Win32State>()) {}
+Win32Backend::Win32Backend(ScaleRequest requested)
+    : state_(std::make_shared<Win32State>()), requestedScale_(requested) {}
 
 Win32Backend::~Win32Backend() {
   for (const int id : state_->runningTimers) KillTimer(state_->applicationWindow.get(), id);
@@ -27,7 +28,7 @@ void Win32Backend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> Win32Backend::CreateMainWindow(const WindowDescription& description) {
-  return std::make_unique<Win32Window>(state_, description, description.Color);
+  return std::make_unique<Win32Window>(state_, description, requestedScale_);
 }
 
 int Win32Backend::StartTimer(int intervalMs) {
@@ -97,7 +98,7 @@ Colour Win32Backend::SysColor(int index) {
 }
 
 std::unique_ptr<PixelStorage> Win32Backend::LendPixels(std::int32_t width, std::int32_t height) {
-  return DibPixels::Make(width, height);
+  return DibPixels::Make(width, height, &state_->lender);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

@@ -84,14 +84,6 @@ std::vector<std::uint8_t> LogicalPixelsOf(const DibPixels& picture, LogicalSize 
   return pixels;
 }
 
-// CopyIntoBgrx at scale 1, EnlargeIntoBgrx above it.
-CopyRegion CopyAtScale(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
-                       std::int32_t width, std::int32_t height, const BitmapHandle& source,
-                       std::int32_t sourceX, std::int32_t sourceY) {
-  if (scale.Factor == 1) return CopyIntoBgrx(dest, x, y, width, height, source, sourceX, sourceY);
-  return EnlargeIntoBgrx(dest, scale, x, y, width, height, source, sourceX, sourceY);
-}
-
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -115,19 +107,19 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescription& description,
-                         Colour background)
+                         ScaleRequest requested)
     : state_(std::move(state)),
       client_{description.ClientWidth, description.ClientHeight},
       frame_(StyleOf(description.Border)),
-      scaleFixed_(description.RequestedScale.has_value()) {
+      scaleFixed_(requested.has_value()) {
   if (client_.Width <= 0 || client_.Height <= 0) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }
   // The monitor the window's corner lies on, taken at the logical corner:
   // where the scale is not yet known, the nearest guess of its place.
   const UINT dpi = MonitorDpiAt(POINT{description.Left, description.Top});
-  scale_ = ChooseScale(description.RequestedScale, ScaleForDpi(dpi));
-  picture_ = MakePicture(client_, scale_, background);
+  scale_ = ChooseScale(requested, ScaleForDpi(dpi));
+  picture_ = MakePicture(client_, scale_, description.Color);
 
   const SIZE outer = OuterSizeAt(scale_, dpi);
   const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
@@ -255,10 +247,7 @@ CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int
                                         std::int32_t sourceX, std::int32_t sourceY) {
   // At scale 1, pixels the backend lent are already in the picture's
   // layout, in a DIB section: GDI copies them across.
-  const auto* lent = dynamic_cast<const DibPixels*>(source.Storage);
-  if (scale_.Factor == 1 && lent != nullptr && source.Format == PixelFormat::pf32bit &&
-      source.Pixels == lent->Bits() && source.Width == lent->Width() &&
-      source.Height == lent->Height() && source.Stride == 4 * lent->Width()) {
+  if (const DibPixels* lent = ShownAsLent<DibPixels>(source, state_->lender, scale_)) {
     const CopyRegion region = ClipCopy(client_.Width, client_.Height, x, y, width, height,
                                        source.Width, source.Height, sourceX, sourceY);
     if (region.Empty()) return region;

@@ -3,6 +3,8 @@
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeNativeBackend() { return std::make_unique<X11Backend>(); }
+std::unique_ptr<Backend> MakeNativeBackend(ScaleRequest requested) {
+  return std::make_unique<X11Backend>(requested);
+}
 
 }  // namespace platform

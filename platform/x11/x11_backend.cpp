@@ -21,16 +21,17 @@ std::string DisplayText(std::string_view cp932) { return WithLineFeeds(Cp932ToUt
 
 }  // namespace
 
-X11Backend::State::State()
+X11Backend::State::State(ScaleRequest requested)
     : connection(std::make_shared<X11Connection>()),
       session(std::make_shared<X11Session>(connection)),
-      loop(connection, session, stops) {}
+      loop(connection, session, stops),
+      requestedScale(requested) {}
 
 void X11Backend::State::ForgetReadings() const {
   if (session->mainWindow != nullptr) session->mainWindow->Pointer().Forget();
 }
 
-X11Backend::X11Backend() : state_(std::make_unique<State>()) {}
+X11Backend::X11Backend(ScaleRequest requested) : state_(std::make_unique<State>(requested)) {}
 
 X11Backend::~X11Backend() = default;
 
@@ -44,7 +45,7 @@ void X11Backend::SetApplicationTitle(std::string_view title) {
 std::unique_ptr<NativeWindow> X11Backend::CreateMainWindow(const WindowDescription& description) {
   return std::make_unique<X11Window>(
       state_->session, description,
-      ChooseWindowScale(state_->loop, *state_->connection, description));
+      ChooseWindowScale(*state_->connection, state_->loop, description, state_->requestedScale));
 }
 
 int X11Backend::StartTimer(int intervalMs) {
@@ -100,7 +101,7 @@ std::unique_ptr<PixelStorage> X11Backend::LendPixels(std::int32_t width, std::in
   std::shared_ptr<X11SharedImage> image = X11SharedImage::Create(
       state_->connection, std::size_t{4} * static_cast<std::size_t>(width) * height);
   if (!image) return nullptr;
-  return std::make_unique<X11LentPixels>(std::move(image));
+  return std::make_unique<X11LentPixels>(std::move(image), width, height);
 }
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 // Nothing here names an X type, so the program constructs it without
 // seeing X:
 //
-//   platform::Application().Initialize(std::make_unique<platform::X11Backend>());
+//   platform::Application().Initialize(std::make_unique<platform::X11Backend>(request));
 //
 // Its constructor raises PlatformError(ErrorNotSupported) whose Text() says
 // what is wrong and what to do when there is no usable display, so that the
@@ -38,7 +38,9 @@ namespace platform {
 
 class X11Backend final : public Backend {
  public:
-  X11Backend();
+  // Its windows take `requested` where the user asked for a scale, else the
+  // one the desktop sets (platform/x11/x11_window_scale.h).
+  explicit X11Backend(ScaleRequest requested = std::nullopt);
   ~X11Backend() override;
   X11Backend(const X11Backend&) = delete;
   X11Backend& operator=(const X11Backend&) = delete;

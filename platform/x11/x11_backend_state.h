@@ -16,7 +16,7 @@
 namespace platform {
 
 struct X11Backend::State {
-  State();
+  explicit State(ScaleRequest requested);
 
   // Drops the pointer readings no handler took.
   void ForgetReadings() const;
@@ -28,6 +28,7 @@ struct X11Backend::State {
   std::shared_ptr<X11Connection> connection;
   std::shared_ptr<X11Session> session;
   X11EventLoop loop;
+  ScaleRequest requestedScale;
 };
 
 }  // namespace platform

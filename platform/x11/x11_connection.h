@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/pixel_storage.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_pixel_packer.h"
 #include "platform/x11/x11_visual.h"
@@ -57,6 +58,8 @@ class X11Connection {
   // Whether the window's pixels are the picture's bytes as they are, so
   // that the picture is put without a conversion.
   bool TakesThePicture() const { return takesThePicture_; }
+  // Who lends the storages of pictures shared on this connection.
+  const PixelLender& Lender() const { return lender_; }
   // The longest request the server takes, in bytes.
   std::size_t MaximumRequestBytes() const { return maximumRequestBytes_; }
 
@@ -109,6 +112,7 @@ class X11Connection {
   xcb_colormap_t colormap_ = 0;
   X11PixelPacker packer_;
   bool takesThePicture_ = false;
+  PixelLender lender_;
   std::size_t maximumRequestBytes_ = 0;
   bool sharesMemory_ = false;
   std::uint32_t carriedOut_ = 0;

@@ -91,7 +91,7 @@ std::optional<Event> X11EventLoop::TakeUrgent() {
 }
 
 void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()>& finished,
-                            std::optional<std::chrono::steady_clock::time_point> until) {
+                            std::optional<TickClock::time_point> until) {
   const Modal modal{takes, finished};
   const Modal* outer = std::exchange(modal_, &modal);
   struct Restore {
@@ -102,12 +102,12 @@ void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()
   while (!finished() && !stops_.Raised()) {
     HandleAlreadyRead();
     if (finished()) break;
-    std::optional<std::chrono::milliseconds> left;
+    std::optional<std::chrono::milliseconds> timeout;
     if (until) {
-      left = std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
-      if (left->count() <= 0) break;
+      timeout = std::chrono::ceil<std::chrono::milliseconds>(*until - TickClock::now());
+      if (timeout->count() <= 0) break;
     }
-    Wait(left);
+    Wait(timeout);
   }
 }
 

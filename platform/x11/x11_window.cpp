@@ -165,10 +165,8 @@ BgrxView X11Window::Picture() {
 void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
-  const auto* lent = dynamic_cast<const X11LentPixels*>(source.Storage);
-  if (lent != nullptr && scale_.Factor == 1 && &lent->Image()->Connection() == connection_.get() &&
-      connection_->TakesThePicture() && source.Format == PixelFormat::pf32bit &&
-      source.Stride == 4 * source.Width && source.Pixels == lent->Image()->Data()) {
+  if (const X11LentPixels* lent =
+          ShownAsLent<X11LentPixels>(source, connection_->Lender(), scale_)) {
     // The bitmap's pixels are where the server reads them: the part on the
     // window goes without a copy.
     const CopyRegion region = ClipCopy(width_, height_, x, y, width, height, source.Width,
@@ -182,9 +180,7 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
   const BgrxView picture = Picture();
   if (shared_) shared_->AwaitWritable();
   const CopyRegion region =
-      scale_.Factor == 1
-          ? CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY)
-          : EnlargeIntoBgrx(picture, scale_, x, y, width, height, source, sourceX, sourceY);
+      CopyAtScale(picture, scale_, x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   lentShown_.reset();
   PutOwn(DeviceRegion(region, scale_));

@@ -64,15 +64,10 @@ X11Desktop ReadX11Desktop(const X11Connection& connection) {
   std::size_t index = currentCount == 1 ? currentIndex[0] : 0;
   if (4 * index + 4 > count) index = 0;
   if (count >= 4 * index + 4) {
-    // Screen coordinates are 16-bit: anything larger is no work area.
     const std::uint32_t* at = area + 4 * index;
-    constexpr std::uint32_t Largest = 0x7FFF;
-    if (at[0] <= Largest && at[1] <= Largest && at[2] > 0 && at[2] <= Largest && at[3] > 0 &&
-        at[3] <= Largest) {
-      const auto x = static_cast<std::int32_t>(at[0]), y = static_cast<std::int32_t>(at[1]);
-      desktop.WorkArea = ScreenRect{x, y, x + static_cast<std::int32_t>(at[2]),
-                                    y + static_cast<std::int32_t>(at[3])};
-    }
+    const auto x = static_cast<std::int32_t>(at[0]), y = static_cast<std::int32_t>(at[1]);
+    const auto width = static_cast<std::int32_t>(at[2]), height = static_cast<std::int32_t>(at[3]);
+    if (width > 0 && height > 0) desktop.WorkArea = ScreenRect{x, y, x + width, y + height};
   }
   std::size_t supportedCount = 0;
   const std::uint32_t* names = Items(supportedReply.get(), XCB_ATOM_ATOM, supportedCount);
@@ -82,7 +77,7 @@ X11Desktop ReadX11Desktop(const X11Connection& connection) {
   return desktop;
 }
 
-FrameThickness AskX11Frame(X11EventLoop& loop, X11Connection& connection,
+FrameThickness AskX11Frame(X11Connection& connection, X11EventLoop& loop,
                            const X11WindowManagerHints& hints, std::chrono::milliseconds timeout) {
   xcb_connection_t* c = connection.Get();
   const X11Atoms& atoms = connection.Atoms();
@@ -103,16 +98,16 @@ FrameThickness AskX11Frame(X11EventLoop& loop, X11Connection& connection,
   connection.Flush();
 
   // Waits for the window manager to set the probe's frame extents; what
-  // else comes meanwhile is the loop's.
+  // else comes meanwhile is the loop's, and waits there.
   bool answered = false;
   loop.RunModal(
       [&](const xcb_generic_event_t& event) {
         const xcb_property_notify_event_t* notice = ProbeNotice(event, probe);
         if (notice == nullptr) return false;
-        answered = answered || notice->atom == atoms.NetFrameExtents;
+        if (notice->atom == atoms.NetFrameExtents) answered = true;
         return true;
       },
-      [&] { return answered; }, std::chrono::steady_clock::now() + timeout);
+      [&] { return answered; }, TickClock::now() + timeout);
 
   FrameThickness frame;
   if (answered) {

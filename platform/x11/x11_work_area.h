@@ -27,9 +27,10 @@ X11Desktop ReadX11Desktop(const X11Connection& connection);
 
 // The frame the window manager puts around a window described by `hints`,
 // asked through a window of those hints that is never shown; nothing on
-// every side where no answer comes within `timeout`. What else is read
-// meanwhile is the loop's, and waits in its queue.
-FrameThickness AskX11Frame(X11EventLoop& loop, X11Connection& connection,
+// every side where no answer comes within `timeout` (or a stop signal
+// comes first). The loop reads the connection meanwhile, in a modal run;
+// the other events wait in its queue, in order.
+FrameThickness AskX11Frame(X11Connection& connection, X11EventLoop& loop,
                            const X11WindowManagerHints& hints, std::chrono::milliseconds timeout);
 
 }  // namespace platform
