@@ -9,5 +9,6 @@
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
   if (!answer.Run) return Deliver(answer);
-  return RunProgram(platform::MakeNativeBackend, answer.RequestedScale, std::cerr);
+  return RunProgram([&answer] { return platform::MakeNativeBackend(answer.RequestedBackend); },
+                    answer.RequestedScale, std::cerr);
 }
