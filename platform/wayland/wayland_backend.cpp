@@ -42,12 +42,19 @@ struct WaylandBackend::State {
           return true;
         }) {
     session->post = [this](const Event& event) { pending.push_back(event); };
-    if (wl_seat* const seat = session->connection->Seat()) {
-      this->seat = std::make_unique<WaylandSeat>(seat, session->post, [this]() -> wl_surface* {
-        return session->mainWindow != nullptr ? session->mainWindow->Surface() : nullptr;
-      });
-      session->connection->Roundtrip();  // the seat's capabilities, the keymap
-    }
+    Connection().OnSeatAnnounced([this] { TakeSeat(); });
+    if (TakeSeat()) Connection().Roundtrip();  // the seat's capabilities, the keymap
+  }
+
+  // Listens to the compositor's first seat, once there is one.
+  bool TakeSeat() {
+    if (seat) return true;
+    wl_seat* const bound = Connection().BindSeat();
+    if (bound == nullptr) return false;
+    seat = std::make_unique<WaylandSeat>(bound, session->post, [this]() -> wl_surface* {
+      return session->mainWindow != nullptr ? session->mainWindow->Surface() : nullptr;
+    });
+    return true;
   }
 
   WaylandConnection& Connection() { return *session->connection; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 
 #include "platform/core/error.h"
 #include "platform/wayland/wayland_failure.h"
@@ -45,6 +46,9 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 }  // namespace
 
 std::unique_ptr<WaylandConnection> WaylandConnection::Open() {
+  // libwayland's own messages (a missing XDG_RUNTIME_DIR, a protocol
+  // error) would come beside the one line the program says itself.
+  wl_log_set_handler_client([](const char*, va_list) {});
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return nullptr;
   std::unique_ptr<WaylandConnection> connection(new WaylandConnection(display));
@@ -93,9 +97,10 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   } else if (kind == xdg_wm_base_interface.name && self.wmBase_ == nullptr) {
     self.wmBase_ = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self.wmBase_, &WmBaseListener, nullptr);
-  } else if (kind == wl_seat_interface.name && self.seat_ == nullptr) {
+  } else if (kind == wl_seat_interface.name && self.seatName_ == 0) {
+    self.seatName_ = name;
     self.seatVersion_ = std::min(version, SeatVersionWanted);
-    self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, SeatVersionWanted);
+    if (self.seatAnnounced_) self.seatAnnounced_();
   } else if (kind == wl_output_interface.name) {
     auto output = std::make_unique<WaylandOutput>();
     output->name = name;
@@ -113,6 +118,17 @@ void WaylandConnection::GlobalRemove(void* data, wl_registry*, std::uint32_t nam
   if (gone == outputs.end()) return;
   wl_output_destroy((*gone)->output);
   outputs.erase(gone);
+}
+
+wl_seat* WaylandConnection::BindSeat() {
+  if (seat_ == nullptr && seatName_ != 0) {
+    seat_ = Bind<wl_seat>(registry_, seatName_, wl_seat_interface, seatVersion_, seatVersion_);
+  }
+  return seat_;
+}
+
+void WaylandConnection::OnSeatAnnounced(std::function<void()> announced) {
+  seatAnnounced_ = std::move(announced);
 }
 
 std::int32_t WaylandConnection::LargestOutputScale() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The connection to the compositor and the globals the backend binds: the
 // compositor, shared memory, xdg-shell's window manager base (whose pings
-// it answers), the seat where there is one, and every output with its
+// it answers), the first seat once there is one, and every output with its
 // scale. Every failure of the connection ends the program with one line
 // (platform/wayland/wayland_failure.h). Internal to the Wayland backend.
 
@@ -42,8 +42,12 @@ class WaylandConnection {
   std::uint32_t CompositorVersion() const { return compositorVersion_; }
   wl_shm* Shm() const { return shm_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
-  wl_seat* Seat() const { return seat_; }
-  std::uint32_t SeatVersion() const { return seatVersion_; }
+  // The first seat, bound when the backend asks for it so that its
+  // listener is added before its first event; nothing while the compositor
+  // offers none (sway makes its seat with the first input device).
+  wl_seat* BindSeat();
+  // Called when the compositor announces the first seat.
+  void OnSeatAnnounced(std::function<void()> announced);
   const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const { return outputs_; }
   // The largest scale among the outputs; 1 without any.
   std::int32_t LargestOutputScale() const;
@@ -76,8 +80,10 @@ class WaylandConnection {
   std::uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  std::uint32_t seatName_ = 0;  // the global's; 0 while there is none
   std::uint32_t seatVersion_ = 0;
+  wl_seat* seat_ = nullptr;
+  std::function<void()> seatAnnounced_;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
 };
 

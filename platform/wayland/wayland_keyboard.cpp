@@ -136,7 +136,21 @@ void WaylandKeyboard::Keymap(void* data, wl_keyboard*, std::uint32_t format, std
   static_cast<WaylandKeyboard*>(data)->TakeKeymap(fd, size);
 }
 
-void WaylandKeyboard::Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void WaylandKeyboard::Enter(void* data, wl_keyboard*, std::uint32_t, wl_surface*,
+                            wl_array* keys) {
+  // A key already held as the keyboard comes in types nothing now, but
+  // repeats as it would from a press, as X11's auto-repeat does for the
+  // window that takes the focus.
+  auto& self = *static_cast<WaylandKeyboard*>(data);
+  if (self.keymap_ == nullptr || keys == nullptr) return;
+  const auto* held = static_cast<const std::uint32_t*>(keys->data);
+  for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
+    const std::uint32_t code = held[i] + EvdevToXkb;
+    if (xkb_keymap_key_repeats(self.keymap_, code) != 0) {
+      self.repeat_.Press(code, RepeatClock::now());
+    }
+  }
+}
 
 void WaylandKeyboard::Leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
   static_cast<WaylandKeyboard*>(data)->repeat_.Release(std::nullopt);
