@@ -51,7 +51,6 @@ const platform::WindowDescription& Form1Description() {
                .Style = 0},
       .PixelsPerInch = 96,
       .TextHeight = 12,
-      .RequestedScale = std::nullopt,  // the user's, which Form fills in
   };
   return description;
 }

@@ -9,6 +9,9 @@
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
   if (!answer.Run) return Deliver(answer);
-  return RunProgram([&answer] { return platform::MakeNativeBackend(answer.RequestedBackend); },
-                    answer.RequestedScale, std::cerr);
+  return RunProgram(
+      [&answer](platform::ScaleRequest scale) {
+        return platform::MakeNativeBackend(scale, answer.RequestedBackend);
+      },
+      answer.RequestedScale, std::cerr);
 }

@@ -19,11 +19,12 @@ void ReportFailure(std::ostream& errors, std::string text) {
 
 }  // namespace
 
-int RunProgram(const std::function<std::unique_ptr<platform::Backend>()>& makeBackend,
-               platform::ScaleRequest scale, std::ostream& errors) {
+int RunProgram(
+    const std::function<std::unique_ptr<platform::Backend>(platform::ScaleRequest)>& makeBackend,
+    platform::ScaleRequest scale, std::ostream& errors) {
   using platform::Application;
   try {
-    Application().Initialize(makeBackend(), scale);
+    Application().Initialize(makeBackend(scale));
     Application().SetTitle("[Kibra]");
     Application().CreateForm(Form1);
     Application().Run();

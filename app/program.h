@@ -8,7 +8,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/scale.h"
 
-// Initialises the platform over the backend `makeBackend` makes, with the
+// Initialises the platform over the backend `makeBackend` makes for the
 // scale the user asked for, names the application, creates the main window
 // and runs the message loop until the window is closed; returns the exit
 // status. A platform error that reaches
@@ -16,5 +16,6 @@
 // a lost display), ends the program with one line on `errors`, "kibra: "
 // and what went wrong, and status 1. Errors inside a handler never get here:
 // the application object shows them in its error box and goes on.
-int RunProgram(const std::function<std::unique_ptr<platform::Backend>()>& makeBackend,
-               platform::ScaleRequest scale, std::ostream& errors);
+int RunProgram(
+    const std::function<std::unique_ptr<platform::Backend>(platform::ScaleRequest)>& makeBackend,
+    platform::ScaleRequest scale, std::ostream& errors);

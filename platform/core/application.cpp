@@ -24,9 +24,9 @@ void ApplicationObject::Guarded(Handler&& handler) {
   }
 }
 
-void ApplicationObject::Initialize(std::unique_ptr<Backend> backend, ScaleRequest scale) {
+void ApplicationObject::Initialize(std::unique_ptr<Backend> backend) {
   if (!backend) throw PlatformError(ErrorInvalidParameter, "No backend was given");
-  session_ = std::make_shared<Session>(std::move(backend), scale);
+  session_ = std::make_shared<Session>(std::move(backend));
   if (!title_.empty()) session_->backend->SetApplicationTitle(title_);
 }
 

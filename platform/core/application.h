@@ -27,11 +27,11 @@ class ApplicationObject {
   ApplicationObject(const ApplicationObject&) = delete;
   ApplicationObject& operator=(const ApplicationObject&) = delete;
 
-  // Takes the backend that every platform call goes through from now on,
-  // and the scale the user asked its windows to take (none: the system's).
-  // Calling it again replaces both and forgets the main form; forms made
-  // before keep the backend they were made with.
-  void Initialize(std::unique_ptr<Backend> backend, ScaleRequest scale = std::nullopt);
+  // Takes the backend that every platform call goes through from now on
+  // (made with the scale the user asked for, if any). Calling it again
+  // replaces it and forgets the main form; forms made before keep the
+  // backend they were made with.
+  void Initialize(std::unique_ptr<Backend> backend);
   bool Initialized() const { return session_ != nullptr; }
   // Raises PlatformError when Initialize has not been called.
   Backend& GetBackend();

@@ -49,11 +49,6 @@ struct WindowDescription {
   FontDescription Font;
   int PixelsPerInch = 96;
   int TextHeight = 12;
-  // The scale the user asked for, which overrides the one the system asks
-  // for (ChooseScale in platform/core/scale.h); Form fills it in from what
-  // the application object was given. A backend that shows every window at
-  // scale 1 ignores it.
-  ScaleRequest RequestedScale;
 };
 
 // A top-level window of the backend. Shown at a scale S, it is S times its

@@ -23,7 +23,6 @@ Form::Form(const WindowDescription& description)
   // Backends see plain RGB: a system colour is resolved once, here.
   WindowDescription shown = description_;
   shown.Color = ResolveColour(description_.Color);
-  shown.RequestedScale = session_->requestedScale;
   window_ = session_->backend->CreateMainWindow(shown);
   session_->formWithWindow = this;
 }

@@ -3,7 +3,7 @@
 // for. Each native backend's room defines this function; the build links
 // the one it picks (platform_native), so the choice of system is made when
 // the program is built. On Linux the program carries two backends and
-// chooses between them when it starts, as `request` says or, without
+// chooses between them when it starts, as `backend` says or, without
 // one, from the environment (platform/linux/backend_choice.h); a build
 // with one backend refuses a request.
 //
@@ -17,6 +17,8 @@
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeNativeBackend(BackendRequest request);
+// Its windows take `requested` where the user asked for a scale, else the
+// scale their system asks for (ChooseScale in platform/core/scale.h).
+std::unique_ptr<Backend> MakeNativeBackend(ScaleRequest requested, BackendRequest backend);
 
 }  // namespace platform

@@ -1,6 +1,16 @@
 #include "platform/core/scale.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
+
+Scale ScaleForDpi(double dpi) {
+  if (!(dpi > 0)) return Scale{MinScaleFactor};
+  const double nearest = std::floor(dpi / DpiOfScaleOne + 0.5);
+  const double kept = std::clamp(nearest, double{MinScaleFactor}, double{MaxScaleFactor});
+  return Scale{static_cast<std::int32_t>(kept)};
+}
 
 std::optional<Scale> ParseScale(std::string_view text) {
   if (text.empty()) return std::nullopt;

@@ -28,6 +28,15 @@ using ScaleRequest = std::optional<Scale>;
 // fraction, a number out of range) names none.
 std::optional<Scale> ParseScale(std::string_view text);
 
+// The DPI at which a logical pixel is one device pixel.
+inline constexpr int DpiOfScaleOne = 96;
+
+// The whole number nearest dpi / 96, a half rounding up (144 DPI gives 2,
+// 240 gives 3), kept within MinScaleFactor..MaxScaleFactor; a DPI that is
+// not above 0 (or not a number) gives 1. The rule of every window system
+// that tells a DPI (X11's Xft.dpi, a monitor's on Windows).
+Scale ScaleForDpi(double dpi);
+
 // The window's scale: the request where there is one, else the system's.
 constexpr Scale ChooseScale(ScaleRequest request, Scale systemScale) {
   return request.value_or(systemScale);

@@ -12,11 +12,8 @@ namespace platform {
 class Form;
 
 struct Session {
-  Session(std::unique_ptr<Backend> backendToOwn, ScaleRequest scale)
-      : backend(std::move(backendToOwn)), requestedScale(scale) {}
+  explicit Session(std::unique_ptr<Backend> backendToOwn) : backend(std::move(backendToOwn)) {}
   std::unique_ptr<Backend> backend;
-  // What every window made over the backend is asked to take.
-  ScaleRequest requestedScale;
   // The form whose window receives the events; cleared when it is destroyed.
   Form* mainForm = nullptr;
   // The form whose window exists, if any: there is at most one.

@@ -6,13 +6,13 @@
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeNativeBackend(BackendRequest request) {
+std::unique_ptr<Backend> MakeNativeBackend(ScaleRequest requested, BackendRequest backend) {
   const DisplayEnvironment env = ReadDisplayEnvironment();
-  for (const WindowSystem system : BackendsToTry(request, env)) {
-    if (system == WindowSystem::X11) return std::make_unique<X11Backend>();
-    if (std::unique_ptr<Backend> backend = OpenWaylandBackend()) return backend;
+  for (const WindowSystem system : BackendsToTry(backend, env)) {
+    if (system == WindowSystem::X11) return std::make_unique<X11Backend>(requested);
+    if (std::unique_ptr<Backend> wayland = OpenWaylandBackend(requested)) return wayland;
   }
-  throw PlatformError(ErrorNotSupported, WhyNoBackend(request, env));
+  throw PlatformError(ErrorNotSupported, WhyNoBackend(backend, env));
 }
 
 }  // namespace platform

@@ -128,33 +128,31 @@ class MemoryBackend::Window final : public NativeWindow {
   BgrxImage shown_;  // the client area in device pixels
 };
 
-MemoryBackend::MemoryBackend() = default;
+MemoryBackend::MemoryBackend(ScaleRequest requested) : requestedScale_(requested) {}
 
 MemoryBackend::~MemoryBackend() {
   if (window_ != nullptr) window_->Detach();
 }
 
-void MemoryBackend::PostPaint() { queue_.push_back(Event{.What = Event::Kind::Paint}); }
+void MemoryBackend::PostPaint() { queue_.Push(Event{.What = Event::Kind::Paint}); }
 
 void MemoryBackend::PostMouseDown(DevicePoint client, MouseButton button, ShiftState shift) {
-  queue_.push_back(Event{.What = Event::Kind::MouseDown,
-                         .Button = button,
-                         .Shift = shift,
-                         .Position = ToLogical(client, CurrentScale())});
+  queue_.Push(Event{.What = Event::Kind::MouseDown,
+                    .Button = button,
+                    .Shift = shift,
+                    .Position = ToLogical(client, CurrentScale())});
 }
 
 void MemoryBackend::PostChar(char character) {
-  queue_.push_back(Event{.What = Event::Kind::Char, .Character = character});
+  queue_.Push(Event{.What = Event::Kind::Char, .Character = character});
 }
 
-void MemoryBackend::PostClose() { queue_.push_back(Event{.What = Event::Kind::Close}); }
+void MemoryBackend::PostClose() { queue_.Push(Event{.What = Event::Kind::Close}); }
 
 int MemoryBackend::FireTimers() {
   int queued = 0;
   for (const auto& [id, interval] : timers_) {
-    if (!ticksWaiting_.TryAdd(id)) continue;
-    queue_.push_back(Event{.What = Event::Kind::Timer, .TimerId = id});
-    ++queued;
+    if (queue_.Push(Event{.What = Event::Kind::Timer, .TimerId = id})) ++queued;
   }
   return queued;
 }
@@ -204,7 +202,7 @@ void MemoryBackend::SetApplicationTitle(std::string_view title) { applicationTit
 std::unique_ptr<NativeWindow> MemoryBackend::CreateMainWindow(
     const WindowDescription& description) {
   auto window = std::make_unique<Window>(*this, description,
-                                         ChooseScale(description.RequestedScale, systemScale_));
+                                         ChooseScale(requestedScale_, systemScale_));
   window_ = window.get();
   return window;
 }
@@ -229,13 +227,7 @@ Event MemoryBackend::WaitEvent() {
   return event ? *event : Event{.What = Event::Kind::Close};
 }
 
-std::optional<Event> MemoryBackend::PollEvent() {
-  if (queue_.empty()) return std::nullopt;
-  const Event event = queue_.front();
-  queue_.pop_front();
-  if (event.What == Event::Kind::Timer) ticksWaiting_.Remove(event.TimerId);
-  return event;
-}
+std::optional<Event> MemoryBackend::PollEvent() { return queue_.Take(); }
 
 Point MemoryBackend::CursorPos() {
   ++cursorReads_;
@@ -291,9 +283,9 @@ std::vector<LentPixels> MemoryBackend::Lent() const {
 }
 
 MemoryBackend& UseMemoryBackend(ScaleRequest requestedScale) {
-  auto backend = std::make_unique<MemoryBackend>();
+  auto backend = std::make_unique<MemoryBackend>(requestedScale);
   MemoryBackend& memory = *backend;
-  Application().Initialize(std::move(backend), requestedScale);
+  Application().Initialize(std::move(backend));
   return memory;
 }
 

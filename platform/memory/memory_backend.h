@@ -37,7 +37,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/error.h"
-#include "platform/core/waiting_ticks.h"
+#include "platform/core/loop_queue.h"
 
 namespace platform {
 
@@ -89,12 +89,15 @@ class MemoryBackend final : public Backend {
   // A count for FailCursorReads: every read fails until ClearCursorFailure.
   static constexpr int UntilCleared = -1;
 
-  MemoryBackend();
+  // Its window takes `requested` where the test asks for a scale as a user
+  // would, else the system's.
+  explicit MemoryBackend(ScaleRequest requested = std::nullopt);
   ~MemoryBackend() override;
   MemoryBackend(const MemoryBackend&) = delete;
   MemoryBackend& operator=(const MemoryBackend&) = delete;
 
-  // Events, delivered in the order they were posted.
+  // Events, delivered in the order they were posted, by the loop's rules
+  // (platform/core/loop_queue.h): a repaint while one waits is dropped.
   void PostPaint();
   // A press at a device pixel of the client area.
   void PostMouseDown(DevicePoint client, MouseButton button = MouseButton::mbLeft,
@@ -102,10 +105,10 @@ class MemoryBackend final : public Backend {
   void PostChar(char character);
   void PostClose();
   // Queues one tick of every running timer, except a timer whose previous
-  // tick is still waiting (platform/core/waiting_ticks.h), as on a real
-  // display. Returns how many ticks were queued.
+  // tick is still waiting, as on a real display. Returns how many ticks
+  // were queued.
   int FireTimers();
-  std::size_t PendingEvents() const { return queue_.size(); }
+  std::size_t PendingEvents() const { return queue_.Size(); }
   std::vector<RunningTimer> RunningTimers() const;
 
   // The fixed clock; midnight (00:00:00.000) until set.
@@ -193,9 +196,8 @@ class MemoryBackend final : public Backend {
   // The main window's scale, or the system's while there is none.
   Scale CurrentScale() const;
 
-  std::deque<Event> queue_;
-  std::map<int, int> timers_;   // id -> interval
-  WaitingTicks ticksWaiting_;  // timers with a tick in the queue
+  LoopQueue queue_;
+  std::map<int, int> timers_;  // id -> interval
   int nextTimerId_ = 1;
 
   SystemTime now_{0, 0, 0, 0};
@@ -206,6 +208,7 @@ class MemoryBackend final : public Backend {
   int cursorReads_ = 0;
   std::map<int, Colour> sysColors_;
   Scale systemScale_;
+  ScaleRequest requestedScale_;
 
   Window* window_ = nullptr;
   std::string applicationTitle_;

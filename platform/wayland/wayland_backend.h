@@ -3,19 +3,20 @@
 // over libwayland-client and xdg-shell, on one connection that it alone
 // reads. Nothing here names a Wayland type:
 //
-//   std::unique_ptr<platform::Backend> backend = platform::OpenWaylandBackend();
+//   std::unique_ptr<platform::Backend> backend = platform::OpenWaylandBackend(requested);
 //
-// How it meets the seam: the loop waits with one poll on the connection
-// and the stop signals until the next tick or key repeat is due, after
-// handing out every event already read; ticks keep to a fixed grid of the
-// interval from the program's own timer (not frame callbacks, which stop
-// while the window is hidden), at most one waiting per timer; the window's
+// How it meets the seam: the one loop (platform/core/loop_queue.h) waits
+// with one poll on the connection and the stop signals until the next tick
+// or key repeat is due, after handing out every event already read; ticks
+// keep to a fixed grid of the interval from the program's own timer (not
+// frame callbacks, which stop while the window is hidden), at most one
+// waiting per timer, and at most one repaint waits; the window's
 // first configure is its first repaint, and the compositor keeps what was
 // shown after that; characters come from key presses through xkbcommon,
 // the repeats made here (platform/wayland/wayland_keyboard.h); SIGTERM and
 // SIGINT are the window's close; titles are converted from CP932 to UTF-8;
 // the scale is the largest among the outputs' when the window is made,
-// unless the program asks for one; an error box is written to standard
+// unless the user asked for one; an error box is written to standard
 // error. A protocol error or a lost connection ends the program with one
 // line (platform/wayland/wayland_failure.h).
 
@@ -54,8 +55,9 @@ class WaylandBackend final : public Backend {
 };
 
 // The backend on the compositor that WAYLAND_SOCKET or WAYLAND_DISPLAY
-// names; nothing where none answers. Raises PlatformError when one answers
-// but offers less than the backend needs, naming what it lacks.
-std::unique_ptr<Backend> OpenWaylandBackend();
+// names, its window at the scale `requested` where the user asked for one;
+// nothing where no compositor answers. Raises PlatformError when one
+// answers but offers less than the backend needs, naming what it lacks.
+std::unique_ptr<Backend> OpenWaylandBackend(ScaleRequest requested);
 
 }  // namespace platform

@@ -41,6 +41,14 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
   canvas.height = height;
   canvas.hidden = false;
   frame.hidden = false;
+  // The window's title bar, where the page has one: until the window is
+  // given a title, the one the tab shows.
+  const caption = document.getElementById('kibra-caption');
+  if (caption) {
+    const title = document.querySelector('title');
+    caption.textContent = title ? title.textContent : document.title;
+    caption.hidden = false;
+  }
   // The page takes its loading words away now, before the canvas is placed.
   canvas.dispatchEvent(new Event('kibra-shown', {bubbles: true}));
   // Layout places boxes in 64ths of a CSS pixel, where most device pixels
@@ -63,6 +71,10 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
     frame.style.width = (width * shrink) + 'px';
     frame.style.height = (height * shrink) + 'px';
     frame.style.marginLeft = Math.floor(Math.max(0, (container - width * shrink) / 2)) + 'px';
+    if (caption) {
+      caption.style.width = frame.style.width;
+      caption.style.marginLeft = frame.style.marginLeft;
+    }
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.transform = shrink === 1 ? 'none' : `scale(${shrink})`;
@@ -118,6 +130,8 @@ EM_JS(void, kibra_remove_canvas, (), {
   canvas.kibraDetach = null;
   canvas.kibraImage = null;
   canvas.parentElement.hidden = true;
+  const caption = document.getElementById('kibra-caption');
+  if (caption) caption.hidden = true;
 });
 
 // The picture's pixels stay where the program keeps them: one ImageData
@@ -144,7 +158,15 @@ EM_JS(void, kibra_put_pixels,
   canvas.kibraContext.putImageData(image, 0, 0, x, y, regionWidth, regionHeight);
 });
 
-EM_JS(void, kibra_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
+// The tab's title and the window's title bar on the page show the same
+// text. The bar is no live region: a screen reader reads it when asked, and
+// does not announce it ten times a second.
+EM_JS(void, kibra_set_title, (const char* utf8), {
+  const text = UTF8ToString(utf8);
+  document.title = text;
+  const caption = document.getElementById('kibra-caption');
+  if (caption) caption.textContent = text;
+});
 
 EM_JS(void, kibra_set_heading, (const char* utf8), {
   const heading = document.getElementById('kibra-heading');

@@ -24,30 +24,18 @@ MouseButton ButtonOf(int domButton) {
 
 }  // namespace
 
-WebPage::WebPage() : ticks_([this](int id) {
-  events_.Push(Event{.What = Event::Kind::Timer, .TimerId = id});
-  return true;
-}) {}
+WebPage::WebPage() = default;
 
 WebPage::~WebPage() { ClearTimeout(); }
 
-std::optional<Event> WebPage::Take() {
-  while (std::optional<Event> event = events_.Take()) {
-    if (event->What == Event::Kind::Timer && !ticks_.Take(event->TimerId)) continue;
-    return event;
-  }
-  return std::nullopt;
-}
-
 int WebPage::StartTimer(int intervalMs) {
-  const int id = ticks_.Start(std::chrono::milliseconds(intervalMs), TickClock::now());
+  const int id = events_.StartTimer(std::chrono::milliseconds(intervalMs), TickClock::now());
   ArmTimeout();
   return id;
 }
 
 void WebPage::StopTimer(int id) {
-  ticks_.Stop(id);
-  events_.DropTicksOf(id);
+  events_.StopTimer(id);
   ArmTimeout();
 }
 
@@ -89,7 +77,7 @@ void WebPage::TimeoutFired(void* self) {
   auto& page = *static_cast<WebPage*>(self);
   page.timeout_.reset();
   page.timeoutDue_.reset();
-  page.ticks_.PostDue(TickClock::now());
+  page.events_.PostDue(TickClock::now());
   page.Deliver();
 }
 
@@ -99,7 +87,7 @@ void WebPage::Deliver() {
 }
 
 void WebPage::ArmTimeout() {
-  const std::optional<TickClock::time_point> due = ticks_.NextDue();
+  const std::optional<TickClock::time_point> due = events_.NextDue();
   if (due == timeoutDue_ && timeout_) return;
   ClearTimeout();
   if (!due) return;

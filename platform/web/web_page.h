@@ -13,8 +13,7 @@
 #include <optional>
 
 #include "platform/core/backend.h"
-#include "platform/core/event_queue.h"
-#include "platform/core/tick_schedule.h"
+#include "platform/core/loop_queue.h"
 
 namespace platform {
 
@@ -29,8 +28,8 @@ class WebPage {
   void SetEventsReady(std::function<void()> handler) { eventsReady_ = std::move(handler); }
 
   void Post(const Event& event) { events_.Push(event); }
-  // The next event; a tick of a stopped timer is dropped.
-  std::optional<Event> Take();
+  // The next event.
+  std::optional<Event> Take() { return events_.Take(); }
 
   int StartTimer(int intervalMs);
   void StopTimer(int id);
@@ -55,8 +54,7 @@ class WebPage {
   void ArmTimeout();
   void ClearTimeout();
 
-  EventQueue events_;
-  TickSchedule ticks_;
+  LoopQueue events_;
   std::function<void()> eventsReady_;
   std::optional<long> timeout_;  // the page's pending timeout, if any
   std::optional<TickClock::time_point> timeoutDue_;

@@ -8,14 +8,14 @@ namespace platform {
 // While Windows runs a loop of its own (the window moved, its menu open),
 // the application object's loop waits; the events go to its handlers from
 // inside that loop.
-std::unique_ptr<Backend> MakeNativeBackend(BackendRequest request) {
-  if (request) {
+std::unique_ptr<Backend> MakeNativeBackend(ScaleRequest requested, BackendRequest backend) {
+  if (backend) {
     throw PlatformError(ErrorNotSupported,
                         "this build of kibra shows its window through Windows alone");
   }
-  auto backend = std::make_unique<Win32Backend>();
-  backend->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
-  return backend;
+  auto win32 = std::make_unique<Win32Backend>(requested);
+  win32->SetHandlerInOwnLoops([] { Application().ProcessMessages(); });
+  return win32;
 }
 
 }  // namespace platform

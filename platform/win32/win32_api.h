@@ -11,12 +11,11 @@
 #include "platform/core/colour.h"
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/error.h"
-#include "platform/core/event_queue.h"
+#include "platform/core/loop_queue.h"
 #include "platform/core/geometry.h"
 #include "platform/core/pixels.h"
 #include "platform/core/scale.h"
 #include "platform/core/services.h"
-#include "platform/core/system_scale.h"
 
 #include <windows.h>
 #include <windowsx.h>

@@ -14,7 +14,8 @@
 
 namespace platform {
 
-Win32Backend::Win32Backend() : state_(std::make_shared<Win32State>()) {}
+Win32Backend::Win32Backend(ScaleRequest requested)
+    : state_(std::make_shared<Win32State>()), requestedScale_(requested) {}
 
 Win32Backend::~Win32Backend() {
   for (const int id : state_->runningTimers) KillTimer(state_->applicationWindow.get(), id);
@@ -27,7 +28,7 @@ void Win32Backend::SetApplicationTitle(std::string_view title) {
 }
 
 std::unique_ptr<NativeWindow> Win32Backend::CreateMainWindow(const WindowDescription& description) {
-  return std::make_unique<Win32Window>(state_, description, description.Color);
+  return std::make_unique<Win32Window>(state_, description, requestedScale_);
 }
 
 int Win32Backend::StartTimer(int intervalMs) {
@@ -43,7 +44,7 @@ int Win32Backend::StartTimer(int intervalMs) {
 void Win32Backend::StopTimer(int id) {
   if (state_->runningTimers.erase(id) == 0) return;
   KillTimer(state_->applicationWindow.get(), static_cast<UINT_PTR>(id));
-  state_->events.DropTicksOf(id);
+  state_->events.StopTimer(id);
 }
 
 void Win32Backend::SetHandlerInOwnLoops(std::function<void()> handler) {

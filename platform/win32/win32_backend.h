@@ -6,7 +6,7 @@
 //
 // How it meets the seam:
 // - The main window is shown at a whole-number scale S: the scale asked
-//   for (WindowDescription::RequestedScale), else the whole number nearest
+//   for (the one the backend was made with), else the whole number nearest
 //   the DPI of its monitor / 96 (ScaleForDpi). Its outer top-left is S
 //   times the description's Left and Top and its client area exactly S
 //   times its ClientWidth x ClientHeight (AdjustWindowRectExForDpi);
@@ -66,7 +66,8 @@ class Win32Backend final : public Backend {
  public:
   // Registers the window classes and makes the application's window; raises
   // PlatformError when Windows refuses.
-  Win32Backend();
+  // Its window takes `requested` where the user asked for a scale.
+  explicit Win32Backend(ScaleRequest requested = std::nullopt);
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
@@ -94,6 +95,7 @@ class Win32Backend final : public Backend {
   // The tests' probes (platform/win32/testing) read the windows through it.
   friend struct Win32Probe;
   std::shared_ptr<Win32State> state_;
+  ScaleRequest requestedScale_;
 };
 
 }  // namespace platform

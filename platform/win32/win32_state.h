@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/core/event_queue.h"
+#include "platform/core/loop_queue.h"
 #include "platform/win32/win32_handles.h"
 
 namespace platform {
@@ -48,7 +48,7 @@ struct Win32State {
   // title.
   WindowHandle applicationWindow;
 
-  EventQueue events;
+  LoopQueue events;
   std::set<int> runningTimers;
   int nextTimerId = 1;
   // Set and cleared by the main window itself.

@@ -115,19 +115,19 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescription& description,
-                         Colour background)
+                         ScaleRequest requested)
     : state_(std::move(state)),
       client_{description.ClientWidth, description.ClientHeight},
       frame_(StyleOf(description.Border)),
-      scaleFixed_(description.RequestedScale.has_value()) {
+      scaleFixed_(requested.has_value()) {
   if (client_.Width <= 0 || client_.Height <= 0) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty");
   }
   // The monitor the window's corner lies on, taken at the logical corner:
   // where the scale is not yet known, the nearest guess of its place.
   const UINT dpi = MonitorDpiAt(POINT{description.Left, description.Top});
-  scale_ = ChooseScale(description.RequestedScale, ScaleForDpi(dpi));
-  picture_ = MakePicture(client_, scale_, background);
+  scale_ = ChooseScale(requested, ScaleForDpi(dpi));
+  picture_ = MakePicture(client_, scale_, description.Color);
 
   const SIZE outer = OuterSizeAt(scale_, dpi);
   const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);

@@ -46,10 +46,11 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 class Win32Window final : public NativeWindow {
  public:
   // Shows the window, outer top-left at the description's Left and Top,
-  // with the picture all `background`. Raises
-  // PlatformError(ErrorNotSupported) when Windows cannot make it.
+  // with the picture all its colour, at `requested` where the user asked
+  // for a scale. Raises PlatformError(ErrorNotSupported) when Windows
+  // cannot make it.
   Win32Window(std::shared_ptr<Win32State> state, const WindowDescription& description,
-              Colour background);
+              ScaleRequest requested);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;

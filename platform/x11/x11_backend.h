@@ -4,17 +4,18 @@
 // Nothing here names an X type, so the program constructs it without
 // seeing X:
 //
-//   platform::Application().Initialize(std::make_unique<platform::X11Backend>());
+//   platform::Application().Initialize(std::make_unique<platform::X11Backend>(request));
 //
 // Its constructor raises PlatformError(ErrorNotSupported) whose Text() says
 // what is wrong and what to do when there is no usable display, so that the
 // program can print it and exit with a non-zero status rather than run
 // unseen.
 //
-// How it meets the seam: the loop waits with one poll on the connection and
-// the stop signals until the next tick is due, after handing out every
-// event xcb has already read; ticks keep to a fixed grid of the interval,
-// at most one waiting per timer; repaints are exposures of the window;
+// How it meets the seam: one loop (platform/x11/x11_event_loop.h) waits
+// with one poll on the connection and the stop signals until the next tick
+// is due, after handing out every event xcb has already read; ticks keep to
+// a fixed grid of the interval, at most one waiting per timer; repaints are
+// exposures of the window, at most one waiting;
 // characters come from key presses through the keyboard mapping
 // (auto-repeat included); SIGTERM and SIGINT are the window's close; the
 // pointer and the window's place are read in one round trip; titles are
@@ -37,7 +38,9 @@ namespace platform {
 
 class X11Backend final : public Backend {
  public:
-  X11Backend();
+  // Its windows take `requested` where the user asked for a scale, else the
+  // one the desktop sets (platform/x11/x11_window_scale.h).
+  explicit X11Backend(ScaleRequest requested = std::nullopt);
   ~X11Backend() override;
   X11Backend(const X11Backend&) = delete;
   X11Backend& operator=(const X11Backend&) = delete;

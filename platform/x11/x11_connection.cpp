@@ -1,29 +1,92 @@
 #include "platform/x11/x11_connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <xcb/shm.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/core/error.h"
+#include "platform/x11/x11_deadline.h"
 #include "platform/x11/x11_failure.h"
 
 namespace platform {
 
 namespace {
 
-std::string WhyNoDisplay() {
+// How long the server may take to answer the connection.
+constexpr std::chrono::seconds ConnectionLimit{10};
+
+// DISPLAY as a message shows it: in quotes, its control characters, quotes
+// and backslashes escaped, and cut short where it is long, so that it can
+// neither steer a terminal nor make a line of any length.
+std::string QuotedDisplayName(std::string_view name) {
+  constexpr std::size_t Longest = 64;
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i == Longest) {
+      quoted += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      quoted += escaped;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string DisplayName() {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
+  return QuotedDisplayName(display != nullptr ? display : "");
+}
+
+bool DisplayIsSet() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+std::string WhyNoDisplay() {
+  if (!DisplayIsSet()) {
     return "DISPLAY is not set, so there is no X display to show the window on; run kibra in a "
            "desktop session, or set DISPLAY to a running X server";
   }
-  return std::string("cannot open the X display \"") + display +
-         "\" (nothing answers there, or it refused the connection); set DISPLAY to a running X "
+  return "cannot open the X display " + DisplayName() +
+         " (nothing answers there, or it refused the connection); set DISPLAY to a running X "
          "server";
+}
+
+// Opens the display DISPLAY names, or ends the program with a line naming
+// it where its server has not finished answering within the limit. It is
+// opened as a client of the core keyboard protocol. Xlib would
+// otherwise turn XKB on for the connection, and the server then tells it
+// of a changed keyboard (a setxkbmap, an xmodmap, the first keyboard of an
+// Xwayland started before any keyboard existed) only through XKB's events,
+// which xcb reads and nothing asked for: the core MappingNotify that the
+// keyboard mapping follows would never come. The program reads only the
+// keysyms of its keys, which the core mapping holds on every layout.
+_XDisplay* OpenDisplay() {
+  if (!DisplayIsSet()) return nullptr;
+  const X11Deadline deadline(ConnectionLimit,
+                             "kibra: the X display " + DisplayName() +
+                                 " did not answer the connection within " +
+                                 std::to_string(ConnectionLimit.count()) +
+                                 " s; set DISPLAY to a running X server\n");
+  XkbIgnoreExtension(True);
+  return XOpenDisplay(nullptr);
 }
 
 // Xlib calls these for what goes wrong in its own calls (the error box's
@@ -79,7 +142,7 @@ bool IsLocalSocket(int descriptor) {
 void X11Connection::XlibCloser::operator()(_XDisplay* display) const { XCloseDisplay(display); }
 
 X11Connection::X11Connection()
-    : owned_(XOpenDisplay(nullptr)),
+    : owned_(OpenDisplay()),
       display_(owned_.get()),
       connection_(nullptr),
       screenNumber_(0),
@@ -134,7 +197,10 @@ X11Connection::~X11Connection() {
   // Over a lost connection Xlib would only call its handler again: the
   // process is ending anyway.
   if (xcb_connection_has_error(connection_) != 0) static_cast<void>(owned_.release());
+  // The close waits for the server: after a stop, not for long.
+  ArmEscapeIfStopAsked();
   owned_.reset();
+  CancelStopEscape();
   RestoreXlibHandlers();
 }
 
@@ -156,15 +222,6 @@ bool X11Connection::Forgiven(std::uint32_t sequence) const {
     }
   }
   return false;
-}
-
-X11Event X11Connection::NextQueued() {
-  if (!kept_.empty()) {
-    X11Event event = std::move(kept_.front());
-    kept_.pop_front();
-    return event;
-  }
-  return X11Event(xcb_poll_for_queued_event(connection_));
 }
 
 X11Event X11Connection::NextFromSocket() {

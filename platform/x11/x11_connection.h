@@ -4,11 +4,9 @@
 // there, the atoms, whether pictures can be shared with the server. Opened
 // by Xlib, so that Xft can draw the error box's text on it, and then handed
 // to xcb, which reads every event; the backend, its windows and the
-// storage it lends share it. Internal to the X11 backend.
+// storage it lends share it; one loop reads its events
+// (platform/x11/x11_event_loop.h). Internal to the X11 backend.
 //
-// Events read while waiting for something else (the error box, which
-// leaves the loop's events alone) are kept here in order, and handed out
-// before any newer one.
 // Any error of the server that reaches the program and is not survived by
 // its caller ends it (platform/x11/x11_failure.h), as does a lost
 // connection.
@@ -73,11 +71,8 @@ class X11Connection {
     return static_cast<std::int32_t>(carriedOut_ - sequence) >= 0;
   }
 
-  // An event read while waiting for something else, to be handed out
-  // before any other; and the next event already read, kept first.
-  void Keep(X11Event event) { kept_.push_back(std::move(event)); }
-  void PutBack(X11Event event) { kept_.push_front(std::move(event)); }
-  X11Event NextQueued();
+  // The next event xcb has already read, if any; reads nothing.
+  X11Event NextQueued() { return X11Event(xcb_poll_for_queued_event(connection_)); }
   // Reads what the socket holds and returns the first event, if any.
   X11Event NextFromSocket();
 
@@ -112,7 +107,6 @@ class X11Connection {
   std::size_t maximumRequestBytes_ = 0;
   bool sharesMemory_ = false;
   std::uint32_t carriedOut_ = 0;
-  std::deque<X11Event> kept_;
   struct Span {
     std::uint32_t first, last;
   };

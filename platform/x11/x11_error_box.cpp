@@ -1,10 +1,6 @@
 #include "platform/x11/x11_error_box.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +92,8 @@ class ErrorBox {
   bool IsOurs(xcb_window_t window) const {
     return window == box_ || window == label_ || window == button_;
   }
-  // False for an event that is not the box's: it waits for the loop.
+  // False for an event that is not the box's: the loop handles it, and
+  // what it stands for waits.
   bool Handle(const xcb_generic_event_t& event);
   void DrawIcon();
   void DrawText();
@@ -123,7 +120,6 @@ class ErrorBox {
   bool buttonPressed_ = false;
   bool closed_ = false;
   bool destroyed_ = false;  // by another client
-  std::deque<X11Event> heldBack_;  // for the loop, in order
 };
 
 xcb_window_t ErrorBox::MakeWindow(xcb_window_t parent, int x, int y, int width, int height,
@@ -234,38 +230,21 @@ ErrorBox::~ErrorBox() {
   if (firstRequest_ != 0) {
     connection_.Forgive(firstRequest_, xcb_no_operation(c_).sequence);
   }
-  for (X11Event& event : heldBack_) connection_.Keep(std::move(event));
 }
 
 void ErrorBox::RunUntilClosed() {
-  const int fd = connection_.FileDescriptor();
-  while (!closed_) {
-    // A stop stays asked for: the loop closes the program after the box.
-    if (context_.stops.Raised()) return;
-    X11Event event = connection_.NextQueued();
-    if (!event) {
-      connection_.Flush();
-      std::array<pollfd, 2> waits{pollfd{fd, POLLIN, 0},
-                                  pollfd{context_.stops.FileDescriptor(), POLLIN, 0}};
-      poll(waits.data(), waits.size(), -1);
-      if (waits[0].revents == 0) continue;
-      event = connection_.NextFromSocket();
-      if (!event) continue;
-    }
-    connection_.NoteCarriedOut(event->full_sequence);
-    if (!Handle(*event)) heldBack_.push_back(std::move(event));
-  }
+  // A stop stays asked for: the loop closes the program after the box.
+  context_.loop.RunModal([this](const xcb_generic_event_t& event) { return Handle(event); },
+                         [this] { return closed_; });
 }
 
 bool ErrorBox::Handle(const xcb_generic_event_t& event) {
   switch (event.response_type & 0x7F) {
     case 0: {
+      // An error of one of the box's requests is survived; any other is
+      // the loop's to judge.
       const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
-      if (static_cast<std::int32_t>(error.full_sequence - firstRequest_) >= 0 ||
-          connection_.Forgiven(error.full_sequence)) {
-        return true;  // one of the box's requests, survived
-      }
-      connection_.EndOnError(error);
+      return static_cast<std::int32_t>(error.full_sequence - firstRequest_) >= 0;
     }
     case XCB_EXPOSE: {
       const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
@@ -291,7 +270,7 @@ bool ErrorBox::Handle(const xcb_generic_event_t& event) {
     case XCB_KEY_PRESS: {
       const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
       if (press.event != box_) return false;
-      const xcb_keysym_t key = context_.keysym ? context_.keysym(press.detail, 0) : 0;
+      const xcb_keysym_t key = context_.loop.Keysym(press.detail, 0);
       if (key == KeyReturn || key == KeypadEnter || key == KeyEscape || key == KeySpace) {
         closed_ = true;
       }
@@ -317,18 +296,13 @@ bool ErrorBox::Handle(const xcb_generic_event_t& event) {
     }
     case XCB_CLIENT_MESSAGE: {
       const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-      if (message.window != box_) return false;
+      // Its close box; the loop answers the window manager's pings.
       const X11Atoms& atoms = connection_.Atoms();
-      if (message.type == atoms.WmProtocols && message.format == 32) {
-        if (message.data.data32[0] == atoms.WmDeleteWindow) closed_ = true;
-        if (message.data.data32[0] == atoms.NetWmPing) {
-          xcb_client_message_event_t answer = message;
-          answer.window = connection_.Screen().root;
-          xcb_send_event(c_, 0, answer.window,
-                         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                         reinterpret_cast<const char*>(&answer));
-        }
+      if (message.window != box_ || message.type != atoms.WmProtocols || message.format != 32 ||
+          message.data.data32[0] != atoms.WmDeleteWindow) {
+        return false;
       }
+      closed_ = true;
       return true;
     }
     case XCB_DESTROY_NOTIFY: {

@@ -5,20 +5,20 @@
 // close it, and so does its destruction by anyone. A stop signal closes it
 // too, and stays asked for, so that the loop then closes the program.
 //
-// The box is modal and keeps the loop from running the program's handlers
-// while it is open; but it keeps the main window painted: an exposure of
-// the main window is answered from what the window last showed. Every
-// other event (keys, clicks) stays queued for the loop, in order. The
+// The box is modal: it runs the backend's loop (platform/x11/x11_event_loop.h)
+// with a filter that takes its own events, so no handler of the program
+// runs while it is open; but it keeps the main window painted: an exposure
+// of the main window is answered from what the window last showed. Every
+// other event (keys, clicks) waits in the loop's queue, in order. The
 // windows and shapes are xcb's; the text is drawn by Xft, through Xlib on
 // the same connection. Internal to the X11 backend.
 
 #include <xcb/xcb.h>
 
-#include <functional>
 #include <string_view>
 
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_stop_signals.h"
+#include "platform/x11/x11_event_loop.h"
 
 namespace platform {
 
@@ -26,9 +26,8 @@ class X11Window;
 
 struct X11ErrorBoxContext {
   X11Connection& connection;
-  X11StopSignals& stops;
+  X11EventLoop& loop;
   X11Window* owner;  // none: centred on the screen, over nothing
-  std::function<xcb_keysym_t(xcb_keycode_t, int)> keysym;
 };
 
 // Shows the box and returns once it is closed. `utf8Text` breaks lines at

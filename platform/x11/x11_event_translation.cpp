@@ -156,14 +156,13 @@ X11Translation TranslateX11Event(const xcb_generic_event_t& event,
     }
     case XCB_CLIENT_MESSAGE: {
       const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-      if (message.window != context.MainWindow || message.type != context.WmProtocols ||
-          message.format != 32) {
-        break;
-      }
-      if (message.data.data32[0] == context.WmDeleteWindow) {
-        out.Events.push_back(Event{.What = Event::Kind::Close});
-      } else if (message.data.data32[0] == context.NetWmPing) {
+      if (message.type != context.WmProtocols || message.format != 32) break;
+      // The window manager pings every window of the program alike.
+      if (message.data.data32[0] == context.NetWmPing) {
         out.AnswerPing = true;
+      } else if (message.window == context.MainWindow &&
+                 message.data.data32[0] == context.WmDeleteWindow) {
+        out.Events.push_back(Event{.What = Event::Kind::Close});
       }
       break;
     }

@@ -5,7 +5,8 @@
 // it is tested without a server. Internal to the X11 backend.
 //
 // Exposures of the main window are repaints, the last of a series only;
-// its close box and its destruction by anyone are the close; a button
+// its close box and its destruction by anyone are the close; a ping of
+// any window of the program is answered; a button
 // press is a click (the wheel's buttons 4 to 7 are none); a key press is
 // the character its key gives through the keyboard mapping, or the control
 // character of Enter, Backspace, Tab and Escape. The server's auto-repeat

@@ -10,11 +10,12 @@ namespace platform {
 
 namespace {
 
-// The core protocol's error names, by code.
+// The core protocol's errors, by code, named as Xlib and every X tool name
+// them (the protocol's Colormap error is BadColor).
 constexpr std::array<const char*, 18> ErrorNames = {
-    "error 0",   "BadRequest",  "ResourceValue",  "BadWindow",   "BadPixmap",   "BadAtom",
-    "BadCursor", "BadFont",     "BadMatch",  "BadDrawable", "BadAccess",   "BadAlloc",
-    "BadColor",  "BadGC",       "BadIDChoice", "BadName",   "BadLength",   "BadImplementation"};
+    "error 0",     "BadRequest", "BadValue",    "BadWindow",  "BadPixmap",   "BadAtom",
+    "BadCursor",   "BadFont",    "BadMatch",    "BadDrawable", "BadAccess",  "BadAlloc",
+    "BadColor",    "BadGC",      "BadIDChoice", "BadName",    "BadLength",   "BadImplementation"};
 
 // The core requests the backend sends, by major opcode.
 const char* CoreRequestName(std::uint8_t major) {

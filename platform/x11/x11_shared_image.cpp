@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xcb/shm.h>
 
+#include <csignal>
 #include <utility>
 
 namespace platform {
@@ -11,6 +12,10 @@ namespace platform {
 std::shared_ptr<X11SharedImage> X11SharedImage::Create(std::shared_ptr<X11Connection> connection,
                                                        std::size_t bytes) {
   if (!connection->SharesMemory() || bytes == 0) return nullptr;
+  // Under a limit on the size of files below the picture's, growing the
+  // memfd would end the program by SIGXFSZ; ignored, the call fails with
+  // EFBIG instead, and the picture goes through the connection.
+  std::signal(SIGXFSZ, SIG_IGN);
   const int descriptor = memfd_create("kibra-picture", MFD_CLOEXEC);
   if (descriptor < 0) return nullptr;
   void* mapped = MAP_FAILED;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/error.h"
+#include "platform/x11/x11_deadline.h"
 
 namespace platform {
 
@@ -29,7 +30,20 @@ void MarkStop(int) {
     const ssize_t written = write(fd, &byte, 1);  // a full pipe already wakes the loop
     static_cast<void>(written);
   }
+  // Should the program be waiting inside Xlib or xcb for a server that does
+  // not answer, the loop never sees the stop: it ends anyway.
+  ArmStopEscape();
   errno = saved;
+}
+
+const sigset_t& StopSet() {
+  static const sigset_t set = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : Signals) sigaddset(&signals, signal);
+    return signals;
+  }();
+  return set;
 }
 
 }  // namespace
@@ -42,15 +56,22 @@ X11StopSignals::X11StopSignals() {
   readEnd_ = ends[0];
   writeEnd_ = ends[1];
   stopRaised = 0;
+  ForgetStopAsked();
   pipeWriteEnd = writeEnd_;
   struct sigaction action {};
   action.sa_handler = MarkStop;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int i = 0; i < 2; ++i) sigaction(Signals[i], &action, &previous[i]);
+  // A mask inherited from the parent that blocks them would keep every
+  // stop from us.
+  sigprocmask(SIG_UNBLOCK, &StopSet(), nullptr);
 }
 
 X11StopSignals::~X11StopSignals() {
+  // After a stop the process is ending: more stops of a burst stay
+  // blocked rather than meet the default action and end it by a signal.
+  if (StopAsked()) sigprocmask(SIG_BLOCK, &StopSet(), nullptr);
   for (int i = 0; i < 2; ++i) sigaction(Signals[i], &previous[i], nullptr);
   pipeWriteEnd = -1;
   close(readEnd_);
@@ -63,6 +84,7 @@ bool X11StopSignals::Take() {
   }
   const bool raised = stopRaised != 0;
   stopRaised = 0;
+  if (raised) CancelStopEscape();
   return raised;
 }
 

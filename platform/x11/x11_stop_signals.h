@@ -3,10 +3,16 @@
 // the X connection: the handler marks the request and writes a byte to a
 // pipe that the loop polls beside the connection, so a wait ends at once,
 // and the mark is read without a system call before any tick is handed
-// out. The handler's state is the one static of the backend, since a
-// signal handler can reach nothing else. One instance at a time; the
-// handlers that were there before come back when it goes. Internal to the
-// X11 backend.
+// out. A stop the loop does not take within half a second (a wait inside
+// Xlib or xcb for a server that does not answer) ends the process with
+// status 0 (platform/x11/x11_deadline.h). The stop signals are unblocked
+// while it lives, and kept blocked after it once a stop came, so that more
+// of a burst do not end the process by a signal. The handler's state is the
+// one static of the backend, since a signal handler can reach nothing else.
+// One instance at a time; the handlers that were there before come back
+// when it goes. Internal to the X11 backend.
+
+#include "platform/x11/x11_deadline.h"
 
 namespace platform {
 
@@ -25,6 +31,7 @@ class X11StopSignals {
   bool Raised() const;
 
  private:
+  X11EscapeHandler escapes_;
   int readEnd_ = -1;
   int writeEnd_ = -1;
 };

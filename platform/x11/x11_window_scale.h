@@ -1,14 +1,31 @@
 #pragma once
 // The scale of a new window on X11 (platform/core/scale.h): the one the
-// user asked for on the command line, else the one the desktop sets,
-// GDK_SCALE where it names one, else the nearest whole number to Xft.dpi / 96
-// from the screen's resources, else 1 (X11SystemScale in
-// platform/core/system_scale.h). Internal to the X11 backend.
+// user asked for on the command line, else the one the desktop sets:
+// GDK_SCALE where it names a whole number from 1 to 8, else the whole
+// number nearest Xft.dpi / 96 from the screen's resources (the
+// RESOURCE_MANAGER property of the root window), else 1. The parsing is
+// pure, so that it is tested without a server. Internal to the X11
+// backend.
+
+#include <optional>
+#include <string_view>
 
 #include "platform/core/scale.h"
 #include "platform/x11/x11_connection.h"
 
 namespace platform {
+
+// The value of Xft.dpi in X resource text ("name:\tvalue" lines, as xrdb
+// stores them): a decimal number above 0, optionally with a fraction, with
+// spaces or tabs around it. Only the resource named exactly Xft.dpi counts;
+// when it appears more than once the last one does, as in a resource
+// database; a value that is no such number gives none.
+std::optional<double> XftDpi(std::string_view resources);
+
+// The scale the desktop asks for. `gdkScale` is GDK_SCALE's value, nullptr
+// when it is not set; `resources` is the screen's resource text, empty
+// when there is none. A GDK_SCALE that ParseScale refuses is ignored.
+Scale X11SystemScale(const char* gdkScale, std::string_view resources);
 
 // Sends no request: the resources are the RESOURCE_MANAGER property of
 // screen 0's root window (where xrdb stores them for every screen), which

@@ -22,8 +22,11 @@ class RunProgramTest : public ::testing::Test {
 };
 
 TEST_F(RunProgramTest, ReturnsZeroWhenTheWindowCloses) {
-  const int status = RunProgram([] { return std::make_unique<platform::MemoryBackend>(); }, std::nullopt,
-                                errors);
+  const int status = RunProgram(
+      [](platform::ScaleRequest requested) {
+        return std::make_unique<platform::MemoryBackend>(requested);
+      },
+      std::nullopt, errors);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(errors.str(), "");
 }
@@ -41,8 +44,8 @@ TEST_F(RunProgramTest, TheRequestedScaleReachesTheWindow) {
     SCOPED_TRACE(testing::Message() << "shown at " << c.shown.Factor);
     platform::MemoryBackend* made = nullptr;
     const int status = RunProgram(
-        [&] {
-          auto backend = std::make_unique<platform::MemoryBackend>();
+        [&](platform::ScaleRequest requested) {
+          auto backend = std::make_unique<platform::MemoryBackend>(requested);
           backend->SetSystemScale(platform::Scale{2});
           made = backend.get();
           return backend;
@@ -61,8 +64,8 @@ TEST_F(RunProgramTest, TheRequestedScaleReachesTheWindow) {
 // never std::terminate.
 TEST_F(RunProgramTest, AFailingMessageLoopEndsWithOneLineAndStatusOne) {
   const int status = RunProgram(
-      [] {
-        auto backend = std::make_unique<platform::MemoryBackend>();
+      [](platform::ScaleRequest requested) {
+        auto backend = std::make_unique<platform::MemoryBackend>(requested);
         backend->FailWaits(platform::ErrorGenFailure, "The event wait failed\r\nfor good");
         return backend;
       },
@@ -74,17 +77,17 @@ TEST_F(RunProgramTest, AFailingMessageLoopEndsWithOneLineAndStatusOne) {
 TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
   struct Case {
     const char* name;
-    std::function<std::unique_ptr<platform::Backend>()> make;
+    std::function<std::unique_ptr<platform::Backend>(platform::ScaleRequest)> make;
     const char* expected;
   };
   const Case cases[] = {
       {"no display",
-       []() -> std::unique_ptr<platform::Backend> {
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> {
          throw platform::PlatformError(platform::ErrorNotSupported, "cannot open the display");
        },
        "kibra: cannot open the display\n"},
       {"not a platform error",
-       []() -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
        "kibra: out of luck\n"},
   };
   for (const Case& c : cases) {

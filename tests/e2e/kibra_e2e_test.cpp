@@ -217,6 +217,34 @@ class e2eKibraOnXvfb : public testing::Test {
 
   void CheckFramesOfOneRun(int& framesShowingPainting);
 
+  // Holds the key down for 3.2 s, through the server's auto-repeat, and
+  // checks that the generations held back meanwhile and went on after it.
+  void HoldKey(KeyCode key) {
+    const std::optional<Caption> before = ReadCaption();
+    ASSERT_TRUE(before);
+    const auto pressed = SteadyClock::now();
+    display_->KeyCodeDown(key);
+    // The server's auto-repeat starts after 660 ms and then repeats every
+    // 40 ms, more often than the ticks come.
+    std::this_thread::sleep_until(pressed + 1200ms);
+    const std::optional<Caption> repeating = ReadCaption();
+    std::this_thread::sleep_until(pressed + 3200ms);
+    const std::optional<Caption> held = ReadCaption();
+    display_->KeyCodeUp(key);
+    std::this_thread::sleep_for(2s);
+    const std::optional<Caption> released = ReadCaption();
+    ASSERT_TRUE(repeating && held && released);
+
+    std::cout << "generations: " << before->generation << " at the press, "
+              << repeating->generation << " 1.2 s later, " << held->generation
+              << " at the release 3.2 s after the press, " << released->generation
+              << " 2 s after it\n";
+    // About 32 generations would pass in 3.2 s without the key.
+    EXPECT_LE(held->generation - before->generation, 12);
+    EXPECT_LE(held->generation - repeating->generation, 3);
+    EXPECT_GE(released->generation - held->generation, 8);
+  }
+
   std::unique_ptr<VirtualDisplay> display_;
   std::string screen_;  // appended to the display's name in DISPLAY (".1")
   std::vector<std::string> launcher_;  // what the program is started through
@@ -394,29 +422,34 @@ TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBack) {
   ASSERT_TRUE(WaitForGeneration(3, 10s));
   display_->Focus(window_);
   std::this_thread::sleep_for(300ms);  // the focus reaches the program
+  ASSERT_NO_FATAL_FAILURE(HoldKey(XKeysymToKeycode(display_->Connection(), XK_space)));
+}
 
-  const std::optional<Caption> before = ReadCaption();
-  ASSERT_TRUE(before);
-  const auto pressed = SteadyClock::now();
-  display_->KeyDown(XK_space);
-  // The server's auto-repeat starts after 660 ms and then repeats every 40 ms,
-  // more often than the ticks come.
-  std::this_thread::sleep_until(pressed + 1200ms);
-  const std::optional<Caption> repeating = ReadCaption();
-  std::this_thread::sleep_until(pressed + 3200ms);
-  const std::optional<Caption> held = ReadCaption();
-  display_->KeyUp(XK_space);
-  std::this_thread::sleep_for(2s);
-  const std::optional<Caption> released = ReadCaption();
-  ASSERT_TRUE(repeating && held && released);
-
-  std::cout << "generations: " << before->generation << " at the press, " << repeating->generation
-            << " 1.2 s later, " << held->generation << " at the release 3.2 s after the press, "
-            << released->generation << " 2 s after it\n";
-  // About 32 generations would pass in 3.2 s without the key.
-  EXPECT_LE(held->generation - before->generation, 12);
-  EXPECT_LE(held->generation - repeating->generation, 3);
-  EXPECT_GE(released->generation - held->generation, 8);
+// The keyboard's mapping changed after the program started (a setxkbmap,
+// an xmodmap, the first keyboard of an Xwayland started on demand): the
+// space key is where the new mapping puts it.
+TEST_F(e2eKibraOnXvfb, HoldingSpaceHoldsGenerationsBackAfterTheMappingMovedIt) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(3, 10s));
+  display_->Focus(window_);
+  std::this_thread::sleep_for(300ms);
+  Display* connection = display_->Connection();
+  const KeyCode space = XKeysymToKeycode(connection, XK_space);
+  const KeyCode other = XKeysymToKeycode(connection, XK_a);
+  ASSERT_TRUE(space != 0 && other != 0 && space != other);
+  // The two keys swap their keysyms: space is now on the key of "a".
+  int perKey = 0;
+  KeySym* spaceSyms = XGetKeyboardMapping(connection, space, 1, &perKey);
+  int otherPerKey = 0;
+  KeySym* otherSyms = XGetKeyboardMapping(connection, other, 1, &otherPerKey);
+  ASSERT_TRUE(spaceSyms && otherSyms && perKey == otherPerKey && perKey > 0);
+  XChangeKeyboardMapping(connection, space, perKey, otherSyms, 1);
+  XChangeKeyboardMapping(connection, other, perKey, spaceSyms, 1);
+  XFree(spaceSyms);
+  XFree(otherSyms);
+  XSync(connection, False);
+  std::cout << "space moved from keycode " << int(space) << " to " << int(other) << "\n";
+  ASSERT_NO_FATAL_FAILURE(HoldKey(other));
 }
 
 TEST_F(e2eKibraOnXvfb, ClosingTheWindowEndsTheProgramWithStatusZero) {

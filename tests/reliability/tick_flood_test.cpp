@@ -5,8 +5,10 @@
 //
 // While the loop is held up, a typist thread types characters through the
 // server and has the window exposed. Afterwards: no two ticks came
-// together (never more than one waited), every character and repaint
-// arrived, in order, and the ticks came back at about ten a second. Behind
+// together (never more than one waited), every character arrived, in
+// order, every exposure was answered by a repaint after it (those that
+// came while a repaint waited by that one), and the ticks came back at
+// about ten a second. Behind
 // the error box the backend is asked what it owes when the box closes. The bounds on rates are loose on purpose: they tell a
 // working timer from a broken one, not a fast machine from a slow one.
 
@@ -69,13 +71,17 @@ class RecordingForm : public platform::Form {
       if (onTick) onTick();
     };
     OnKeyPress = [this](char& key) { keys += key; };
-    OnPaint = [this] { ++paints; };
+    OnPaint = [this] {
+      ++paints;
+      lastPaint = Clock::now();
+    };
   }
   platform::TTimer Timer1;
   std::function<void()> onTick;
   std::vector<Clock::time_point> ticks;
   std::string keys;
   int paints = 0;
+  Clock::time_point lastPaint;
 
   int TicksBetween(Clock::time_point from, Clock::time_point to) const {
     int n = 0;
@@ -101,6 +107,7 @@ class Typist {
               XClearArea(display.Connection(), window, 0, 0, 4, 4, True);
               XFlush(display.Connection());
               ++exposures_;
+              lastExposure_ = Clock::now();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
           }
@@ -113,10 +120,12 @@ class Typist {
   }
   const std::string& Typed() const { return typed_; }
   int Exposures() const { return exposures_; }
+  Clock::time_point LastExposure() const { return lastExposure_; }
 
  private:
   std::string typed_;
   int exposures_ = 0;
+  Clock::time_point lastExposure_;
   std::jthread thread_;
 };
 
@@ -191,7 +200,12 @@ class TickFlood : public ::testing::Test {
   // come within half of the 100 ms interval, as they would if two waited.
   void ExpectNothingLostAndOneTickAtMost() {
     EXPECT_EQ(form_->keys, typist_->Typed()) << "characters were lost or reordered";
-    EXPECT_GE(form_->paints, typist_->Exposures()) << "repaint requests were lost";
+    // A repaint redraws the whole window: one that waits answers every
+    // exposure until it is handled, so the last exposure is answered by a
+    // repaint after it, and no repaint comes without an exposure.
+    ASSERT_GE(typist_->Exposures(), 1);
+    EXPECT_GT(form_->lastPaint, typist_->LastExposure()) << "the last exposure went unanswered";
+    EXPECT_LE(form_->paints, typist_->Exposures() + 1) << "repaints came without exposures";
     int bunched = 0;
     for (std::size_t i = 2; i < form_->ticks.size(); ++i) {
       bunched += form_->ticks[i] - form_->ticks[i - 2] < std::chrono::milliseconds(50);
@@ -239,9 +253,10 @@ TEST_F(TickFlood, ABlockingHandlerHoldsBackTicksButLosesNothingElse) {
   const double rate = form_->TicksBetween(settled, quit) / Seconds(quit - settled).count();
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
-  std::printf("[figures] flood %.1f s: %d blocked ticks; %zu characters and %d repaints "
-              "sent, all delivered; then %.1f ticks/s\n",
-              floodSeconds, blocked, form_->keys.size(), typist_->Exposures(), rate);
+  std::printf("[figures] flood %.1f s: %d blocked ticks; %zu characters sent, all delivered; "
+              "%d exposures answered by %d repaints; then %.1f ticks/s\n",
+              floodSeconds, blocked, form_->keys.size(), typist_->Exposures(), form_->paints,
+              rate);
 }
 
 TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
@@ -281,9 +296,10 @@ TEST_F(TickFlood, AnErrorBoxHeldOpenLetsOneTickWait) {
   EXPECT_GE(rate, 5.0);
   EXPECT_LE(rate, 12.0);
   std::printf("[figures] error box held %.1f s: %d tick waiting when it closed; %zu "
-              "characters and %d repaints sent, all delivered; then %.1f ticks/s\n",
+              "characters sent, all delivered; %d exposures answered by %d repaints; then %.1f "
+              "ticks/s\n",
               hold.count(), box.ticksWaitingAtClose, form_->keys.size(), typist_->Exposures(),
-              rate);
+              form_->paints, rate);
 }
 
 }  // namespace

@@ -218,8 +218,8 @@ def main():
     for breach in breaches:
         print(breach)
     if breaches:
-        print(f"structure: {len(breaches)} breach(es) of the rooms and arrows (see the README's "
-              f"layout table)")
+        print(f"structure: {len(breaches)} breach(es) of the rooms and arrows (see the "
+              f"layout table in docs/development.md)")
         return 1
     print("structure: every include and link follows the arrows")
     return 0

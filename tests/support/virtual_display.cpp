@@ -382,12 +382,20 @@ void VirtualDisplay::Focus(Window window) {
 }
 
 void VirtualDisplay::KeyDown(unsigned long keysym) {
-  XTestFakeKeyEvent(Connection(), XKeysymToKeycode(Connection(), keysym), True, CurrentTime);
-  XSync(Connection(), False);
+  KeyCodeDown(XKeysymToKeycode(Connection(), keysym));
 }
 
 void VirtualDisplay::KeyUp(unsigned long keysym) {
-  XTestFakeKeyEvent(Connection(), XKeysymToKeycode(Connection(), keysym), False, CurrentTime);
+  KeyCodeUp(XKeysymToKeycode(Connection(), keysym));
+}
+
+void VirtualDisplay::KeyCodeDown(unsigned keycode) {
+  XTestFakeKeyEvent(Connection(), keycode, True, CurrentTime);
+  XSync(Connection(), False);
+}
+
+void VirtualDisplay::KeyCodeUp(unsigned keycode) {
+  XTestFakeKeyEvent(Connection(), keycode, False, CurrentTime);
   XSync(Connection(), False);
 }
 

@@ -112,6 +112,9 @@ class VirtualDisplay {
   void Focus(Window window);
   void KeyDown(unsigned long keysym);
   void KeyUp(unsigned long keysym);
+  // The same for a key named by its keycode, whatever the mapping.
+  void KeyCodeDown(unsigned keycode);
+  void KeyCodeUp(unsigned keycode);
   // Asks the window to close, as a window manager's close button does
   // (WM_PROTOCOLS / WM_DELETE_WINDOW).
   void RequestClose(Window window);

@@ -3,7 +3,10 @@
 // times a second, every frame read back from the canvas equals the model's
 // frame of its generation (checked natively by web_frame_check, from the
 // seed the titles give away), a pointer off the canvas paints nothing and
-// one over it paints its cell, and space holds generations back. Then, on
+// one over it paints its cell, the first Tab focuses the canvas with a
+// visible ring, and space held then holds generations back. Each tick's
+// title shows on the page too, in a title bar above the canvas that is no
+// live region. Then, on
 // desktops at device pixel ratios 1 to 3 and on a phone, the canvas is
 // shown at its whole scale, pixel for pixel, and the pointer is read on
 // exactly the pixel it is put on.
@@ -61,7 +64,9 @@ const Recorder = `(() => {
     if (!text || text === last) return;
     last = text;
     const canvas = document.getElementById('kibra-canvas');
-    record.titles.push({ text, t: performance.now() });
+    const caption = document.getElementById('kibra-caption');
+    record.titles.push({ text, t: performance.now(), documentTitle: document.title,
+                         caption: caption && !caption.hidden ? caption.textContent : null });
     record.frames.push(canvas ?
         canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : null);
   }).observe(document, { subtree: true, childList: true, characterData: true });
@@ -128,6 +133,61 @@ async function pressPointer(page, box, pixel) {
 }
 
 const SpaceKey = { key: ' ', code: 'Space', windowsVirtualKeyCode: 32, nativeVirtualKeyCode: 32 };
+const TabKey = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9, nativeVirtualKeyCode: 9 };
+
+// A keyboard user's way in: the first Tab on the page focuses the canvas,
+// which then shows a ring that the unfocused page does not.
+async function focusByTab(page) {
+  const ringOf = `(() => {
+    const style = getComputedStyle(document.getElementById('kibra-frame'));
+    return { shadow: style.boxShadow, outline: style.outlineColor };
+  })()`;
+  const before = await evaluate(page, ringOf);
+  await page('Input.dispatchKeyEvent', { type: 'keyDown', ...TabKey });
+  await page('Input.dispatchKeyEvent', { type: 'keyUp', ...TabKey });
+  const focused = await evaluate(page, `(() => {
+    const canvas = document.getElementById('kibra-canvas');
+    return { active: document.activeElement && document.activeElement.id,
+             tabIndex: canvas.tabIndex, visible: canvas.matches(':focus-visible') };
+  })()`);
+  expect(focused.active === 'kibra-canvas' && focused.tabIndex === 0,
+         `Tab focused ${JSON.stringify(focused.active)}, not the canvas (tab index ${focused.tabIndex})`);
+  expect(focused.visible, 'the canvas focused by Tab does not show its focus');
+  const after = await evaluate(page, ringOf);
+  console.log(`Tab focuses the canvas; its frame: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+  expect(after.shadow !== 'none' && after.shadow !== before.shadow && after.outline !== before.outline,
+         `the focused canvas shows no ring: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+}
+
+// The window's title bar on the page: shown above the canvas, as wide as
+// it, and no live region (nor inside one) that a screen reader would
+// announce at every tick.
+async function checkCaption(page) {
+  const caption = await evaluate(page, `(() => {
+    const caption = document.getElementById('kibra-caption');
+    if (!caption) return null;
+    const box = caption.getBoundingClientRect();
+    const canvas = document.getElementById('kibra-canvas').getBoundingClientRect();
+    const announced = [];
+    for (let at = caption; at; at = at.parentElement) {
+      const live = at.getAttribute('aria-live');
+      const role = at.getAttribute('role');
+      if ((live && live !== 'off') || ['status', 'alert', 'log', 'timer', 'marquee'].includes(role)) {
+        announced.push(at.id || at.tagName);
+      }
+    }
+    return { top: box.top, bottom: box.bottom, left: box.left, width: box.width,
+             height: box.height, canvasTop: canvas.top, canvasLeft: canvas.left,
+             canvasWidth: canvas.width, announced, hiddenFromAll: caption.getAttribute('aria-hidden') };
+  })()`);
+  expect(caption, 'the page has no title bar above the canvas');
+  expect(caption.height > 0 && caption.bottom <= caption.canvasTop,
+         `the title bar lies at ${caption.top} to ${caption.bottom}, the canvas from ${caption.canvasTop}`);
+  expect(caption.left === caption.canvasLeft && caption.width === caption.canvasWidth,
+         `the title bar spans ${caption.left} + ${caption.width}, the canvas ${caption.canvasLeft} + ${caption.canvasWidth}`);
+  expect(caption.announced.length === 0,
+         `the title bar would be announced at every tick: live in ${caption.announced.join(', ')}`);
+}
 
 // Holds space for `ms`: one press, then the keyboard's auto-repeat.
 async function holdSpace(page, ms) {
@@ -338,6 +398,11 @@ async function runPage(page, siteUrl, problems) {
   await movePointer(page, layout, AboveCanvas);
   const above = await waitForGenerations(page, early.length + 8, 'with the pointer above the canvas');
 
+  // The keyboard's way in, then space held on the focused canvas. Focused,
+  // the canvas is scrolled into view: the pointer goes where it is now.
+  await focusByTab(page);
+  const focusedLayout = await evaluate(page, LayoutOfCanvas);
+
   // Space, held: no generation while it repeats, but the pointer still
   // paints. Meanwhile the pointer goes over the canvas, to a cell that the
   // model says will show being painted, and presses there; the generations
@@ -350,8 +415,8 @@ async function runPage(page, siteUrl, problems) {
   const chosen = (await run(frameCheck, ['--choose', outDir, String(beforeSpace)])).stdout;
   const [x, y] = chosen.trim().split(' ').map(Number);
   const overCanvas = { x, y };
-  await movePointer(page, layout, overCanvas);
-  await pressPointer(page, layout, overCanvas);
+  await movePointer(page, focusedLayout, overCanvas);
+  await pressPointer(page, focusedLayout, overCanvas);
   await holding;
   const heldTicks = ticksOf(await titlesSeen(page));
   const afterHold = heldTicks[heldTicks.length - 1].generation;
@@ -360,6 +425,17 @@ async function runPage(page, siteUrl, problems) {
   const record = await evaluate(page, '({ moves: kibraRecord.moves, keys: kibraRecord.keys, errors: kibraRecord.errors })');
   expect(record.errors.length === 0, `the page raised: ${record.errors.join('; ')}`);
   expect(problems.length === 0, problems.join('; '));
+
+  // Every tick's title is on the page too, in the window's title bar: the
+  // same text (the title element's; document.title folds its runs of
+  // spaces) in the task that set it.
+  await checkCaption(page);
+  const shownTitles = await titlesSeen(page);
+  for (const { text, documentTitle, caption } of shownTitles.slice(1)) {
+    expect(caption === text && documentTitle === text.replace(/\s+/g, ' '),
+           `the title bar reads ${JSON.stringify(caption)} beside the title ${JSON.stringify(text)}`);
+  }
+  console.log(`the title bar showed each of ${shownTitles.length - 1} titles with its tick`);
 
   // One tick at a time, none lost, about ten a second.
   for (let i = 1; i < ticks.length; ++i) {
@@ -387,7 +463,7 @@ async function runPage(page, siteUrl, problems) {
   expect(heldBack <= allowed, `${heldBack} generations passed while space was held`);
   expect(ticks[ticks.length - 1].generation - afterHold >= 8, 'the generations did not go on after space');
 
-  const overAt = viewportOf(layout, overCanvas);
+  const overAt = viewportOf(focusedLayout, overCanvas);
   const moveOver = record.moves.find((m) => m.x === overAt.x && m.y === overAt.y);
   expect(moveOver, 'the page saw no pointer move over the canvas');
   // The first tick after the move paints: the generation after the last

@@ -28,16 +28,16 @@ void Repaint(X11Backend& backend) {
 }
 
 int WaitingTicks(const X11Backend& backend) {
-  return X11BackendProbe::StateOf(backend).ticks.Waiting(TickClock::now());
+  return X11BackendProbe::StateOf(backend).loop.WaitingTicks();
 }
 
 bool ConnectionWakes(const X11Backend& backend, std::chrono::milliseconds timeout) {
-  X11Connection& connection = *X11BackendProbe::StateOf(backend).connection;
+  auto& state = X11BackendProbe::StateOf(backend);
+  X11Connection& connection = *state.connection;
   connection.Flush();
-  if (X11Event event = connection.NextQueued()) {
-    connection.PutBack(std::move(event));
-    return true;
-  }
+  // What xcb has read already is handled as the loop would, its events
+  // left waiting.
+  if (state.loop.HandleAlreadyRead()) return true;
   pollfd wait{connection.FileDescriptor(), POLLIN, 0};
   return poll(&wait, 1, static_cast<int>(timeout.count())) > 0;
 }

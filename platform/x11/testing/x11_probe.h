@@ -29,8 +29,9 @@ void Repaint(X11Backend& backend);
 int WaitingTicks(const X11Backend& backend);
 
 // Whether the X connection brings something to read within `timeout`
-// (what is buffered is sent first), as the loop waits for it. Nothing is
-// read; events already read and not handed out count as something.
+// (what is buffered is sent first), as the loop waits for it. Events xcb
+// has already read count as something; the loop handles them, and their
+// platform events wait to be handed out.
 bool ConnectionWakes(const X11Backend& backend, std::chrono::milliseconds timeout);
 
 // Returns once the server has carried out every request the backend has

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/fitting_scale.h"
 #include "platform/core/scale.h"
-#include "platform/core/system_scale.h"
 
 namespace {
 
@@ -52,66 +52,64 @@ TEST(ScaleForDpi, IsTheNearestWholeNumberOfDpiOver96HalvesUp) {
   }
 }
 
-TEST(XftDpi, ReadsTheResourceNamedXftDpiOnly) {
-  struct Case {
-    const char* what;
-    const char* resources;
-    std::optional<double> dpi;
-  };
-  const Case cases[] = {
-      {"as xrdb stores it", "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 192},
-      {"last line without a line feed", "Xft.hinting:\t1\nXft.dpi:\t144", 144},
-      {"spaces around", "  Xft.dpi :  120  \n", 120},
-      {"a fraction", "Xft.dpi:\t96.5\n", 96.5},
-      {"the last one counts", "Xft.dpi:\t96\nXft.dpi:\t288\n", 288},
-      {"a later bad one hides an earlier", "Xft.dpi:\t192\nXft.dpi:\tlarge\n", {}},
-      {"none", "Xcursor.size:\t48\n", {}},
-      {"empty", "", {}},
-      {"a wildcard is another resource", "*dpi:\t192\nXft*dpi:\t192\n", {}},
-      {"case counts", "xft.dpi:\t192\n", {}},
-      {"a longer name", "Xft.dpix:\t192\nMyXft.dpi:\t192\n", {}},
-      {"zero", "Xft.dpi:\t0\n", {}},
-      {"negative", "Xft.dpi:\t-192\n", {}},
-      {"junk after", "Xft.dpi:\t192dpi\n", {}},
-      {"no value", "Xft.dpi:\n", {}},
-      {"only a point", "Xft.dpi:\t.\n", {}},
-      {"no colon", "Xft.dpi 192\n", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(platform::XftDpi(c.resources), c.dpi);
-  }
-}
-
-TEST(X11SystemScale, GdkScaleFirstThenXftDpiThenOne) {
-  struct Case {
-    const char* what;
-    const char* gdkScale;
-    const char* resources;
-    std::int32_t factor;
-  };
-  const Case cases[] = {
-      {"nothing set", nullptr, "", 1},
-      {"GDK_SCALE", "3", "", 3},
-      {"GDK_SCALE over Xft.dpi", "1", "Xft.dpi:\t192\n", 1},
-      {"Xft.dpi", nullptr, "Xft.dpi:\t192\n", 2},
-      {"Xft.dpi of 1.5 times", nullptr, "Xft.dpi:\t144\n", 2},
-      {"Xft.dpi just under 1.5 times", nullptr, "Xft.dpi:\t143\n", 1},
-      {"junk GDK_SCALE is ignored", "2.5", "Xft.dpi:\t288\n", 3},
-      {"empty GDK_SCALE is ignored", "", "Xft.dpi:\t192\n", 2},
-      {"GDK_SCALE out of range is ignored", "16", "", 1},
-      {"bad Xft.dpi is ignored", nullptr, "Xft.dpi:\thigh\n", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(platform::X11SystemScale(c.gdkScale, c.resources).Factor, c.factor);
-  }
-}
-
 TEST(ChooseScale, TheRequestOverridesTheSystem) {
   EXPECT_EQ(platform::ChooseScale(Scale{3}, Scale{2}), Scale{3});
   EXPECT_EQ(platform::ChooseScale(Scale{1}, Scale{2}), Scale{1});
   EXPECT_EQ(platform::ChooseScale(std::nullopt, Scale{2}), Scale{2});
+}
+
+// The program's window: its outer corner at 209, 113 and a 540 x 400
+// client area, so at scale S its client area alone reaches
+// (209 + 540) S across and (113 + 400) S down.
+TEST(FittingScale, IsTheLargestScaleNotAboveTheChosenOneAtWhichTheWholeWindowFits) {
+  using platform::FrameThickness;
+  using platform::ScreenRect;
+  constexpr platform::LogicalPoint Corner{209, 113};
+  constexpr platform::LogicalSize Client{540, 400};
+  constexpr FrameThickness NoFrame{};
+  // A window manager's: a title bar above, thin borders around.
+  constexpr FrameThickness Framed{1, 22, 1, 5};
+  struct Case {
+    const char* what;
+    std::int32_t chosen;
+    bool placed;  // the corner counts, not the size alone
+    FrameThickness frame;
+    ScreenRect area;
+    std::int32_t factor;
+  };
+  const Case cases[] = {
+      {"144 DPI on 1600 x 900: 226 + 800 is below the screen", 2, true, NoFrame,
+       {0, 0, 1600, 900}, 1},
+      {"the same on 1920 x 1080", 2, true, NoFrame, {0, 0, 1920, 1080}, 2},
+      {"the bottom edge exactly on the area's", 2, true, NoFrame, {0, 0, 1498, 1026}, 2},
+      {"one pixel short across", 2, true, NoFrame, {0, 0, 1497, 1026}, 1},
+      {"one pixel short down", 2, true, NoFrame, {0, 0, 1498, 1025}, 1},
+      {"the frame is counted", 2, true, Framed, {0, 0, 1920, 1040}, 1},
+      {"the frame fits as well", 2, true, Framed, {0, 0, 1920, 1053}, 2},
+      {"a frame wider than the room across", 2, true, FrameThickness{40, 0, 41, 0},
+       {0, 0, 1578, 1080}, 1},
+      {"from 8 down to the largest that fits", 8, true, NoFrame, {0, 0, 3840, 2160}, 4},
+      {"down past more than one", 3, true, NoFrame, {0, 0, 1600, 900}, 1},
+      {"1 where nothing fits", 4, true, NoFrame, {0, 0, 640, 480}, 1},
+      {"1 stays 1", 1, true, NoFrame, {0, 0, 640, 480}, 1},
+      {"a panel above the corner at 2", 2, true, NoFrame, {0, 230, 3840, 2160}, 1},
+      {"a panel below the corner at 2", 2, true, NoFrame, {0, 200, 3840, 2160}, 2},
+      {"a panel at the bottom", 2, true, NoFrame, {0, 0, 1920, 1010}, 1},
+      {"a monitor left of the corner", 2, true, NoFrame, {-1920, 0, 0, 1080}, 1},
+      {"by size alone on that monitor", 2, false, NoFrame, {-1920, 0, 0, 1080}, 2},
+      {"by size alone, the frame counted", 2, false, FrameThickness{8, 31, 8, 8},
+       {1600, 0, 2696, 839}, 2},
+      {"by size alone, one pixel short", 2, false, FrameThickness{8, 31, 8, 8},
+       {1600, 0, 2696, 838}, 1},
+      {"by size alone, from 8", 8, false, NoFrame, {0, 0, 3840, 2160}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::WindowToFit window{
+        .Corner = c.placed ? std::optional(Corner) : std::nullopt, .Client = Client,
+        .Frame = c.frame};
+    EXPECT_EQ(platform::FittingScale(Scale{c.chosen}, window, c.area).Factor, c.factor);
+  }
 }
 
 }  // namespace

@@ -164,19 +164,14 @@ int PixelsOffTheirBlock(const std::vector<std::uint8_t>& picture,
   return off;
 }
 
-WindowDescription DescriptionAsking(ScaleRequest scale) {
-  WindowDescription description = MainWindowDescription();
-  description.RequestedScale = scale;
-  return description;
-}
 
 TEST(Win32Backend, ShowsTheWindowAtTheScaleAskedForAndSpeaksInLogicalPixels) {
   for (const std::int32_t factor : {2, 3}) {
     SCOPED_TRACE("scale " + std::to_string(factor));
     const Scale scale{factor};
-    Win32Backend backend;
+    Win32Backend backend(scale);
     const std::unique_ptr<NativeWindow> window =
-        backend.CreateMainWindow(DescriptionAsking(scale));
+        backend.CreateMainWindow(MainWindowDescription());
     EXPECT_EQ(win32_test::MainWindowScale(backend), scale);
     const Rect client = win32_test::ClientRectOnScreen(backend);
     const Rect outer = win32_test::OuterRectOnScreen(backend);
@@ -239,9 +234,9 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Win32Backend backend;
+    Win32Backend backend(c.requested);
     const std::unique_ptr<NativeWindow> window =
-        backend.CreateMainWindow(DescriptionAsking(c.requested));
+        backend.CreateMainWindow(MainWindowDescription());
     const std::vector<std::uint8_t> logical = CopyOversizedPattern(*window);
     const Rect suggested{301, 157, 301 + 700, 157 + 500};
     win32_test::SendDpiChanged(backend, c.dpi, suggested);

@@ -178,6 +178,26 @@ TEST_F(X11BackendTest, AnEventReadWithThePointerComesBeforeTheNextTick) {
   backend_->StopTimer(id);
 }
 
+TEST_F(X11BackendTest, ExposuresThatComeWhileARepaintWaitsAreOneRepaint) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  while (backend_->PollEvent()) {
+  }
+  // Three separate exposures of the window from another client, all read
+  // before the program takes any: the waiting repaint redraws everything.
+  for (int i = 0; i < 3; ++i) XClearArea(display_->Connection(), shown_, i * 10, 0, 5, 5, True);
+  XSync(display_->Connection(), False);
+  x11_test::Sync(*backend_);
+  int repaints = 0;
+  while (const std::optional<Event> event = backend_->PollEvent()) {
+    repaints += event->What == Event::Kind::Paint;
+  }
+  EXPECT_EQ(repaints, 1);
+  // Once taken, the next exposure repaints again.
+  XClearArea(display_->Connection(), shown_, 0, 0, 5, 5, True);
+  XSync(display_->Connection(), False);
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Paint).What, Event::Kind::Paint);
+}
+
 TEST_F(X11BackendTest, StopSignalsCloseTheWindowBeforeAnyTickThatFellDue) {
   ASSERT_NO_FATAL_FAILURE(OpenWindow());
   for (const int signal : {SIGTERM, SIGINT}) {

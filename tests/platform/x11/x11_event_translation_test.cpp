@@ -224,6 +224,8 @@ TEST(X11EventTranslation, AClickIsAtTheLogicalPixelItsDevicePixelLiesIn) {
 TEST(X11EventTranslation, SaysWhatTheBackendMustDoBesides) {
   EXPECT_TRUE(TranslateX11Event(Protocol(Ping), Context()).AnswerPing);
   EXPECT_FALSE(TranslateX11Event(Protocol(Delete), Context()).AnswerPing);
+  // The error box's pings too: one loop answers every window's.
+  EXPECT_TRUE(TranslateX11Event(Protocol(Ping, Other), Context()).AnswerPing);
 
   xcb_mapping_notify_event_t mapping{};
   mapping.response_type = XCB_MAPPING_NOTIFY;
@@ -245,6 +247,21 @@ TEST(X11EventTranslation, SaysWhatTheBackendMustDoBesides) {
   xcb_generic_event_t sent = Protocol(Delete);
   sent.response_type |= 0x80;
   EXPECT_EQ(Described(TranslateX11Event(sent, Context()).Events), "X");
+}
+
+TEST(X11EventTranslation, NamesEveryCoreErrorAsXNamesIt) {
+  // Codes 1 to 17 of the core protocol; anything else by its number.
+  const std::pair<std::uint8_t, const char*> names[] = {
+      {1, "BadRequest"},   {2, "BadValue"},     {3, "BadWindow"},   {4, "BadPixmap"},
+      {5, "BadAtom"},      {6, "BadCursor"},    {7, "BadFont"},     {8, "BadMatch"},
+      {9, "BadDrawable"},  {10, "BadAccess"},   {11, "BadAlloc"},   {12, "BadColor"},
+      {13, "BadGC"},       {14, "BadIDChoice"}, {15, "BadName"},    {16, "BadLength"},
+      {17, "BadImplementation"}, {0, "error 0"}, {18, "error 18"},  {255, "error 255"},
+  };
+  for (const auto& [code, name] : names) {
+    EXPECT_EQ(DescribeX11Error(X11ErrorReport{code, 72, 0, 0x2a}),
+              std::string("the X server refused a PutImage request (") + name + ", value 0x2a)");
+  }
 }
 
 TEST(X11EventTranslation, NamesTheRequestsOfExtensionsByTheirCodes) {

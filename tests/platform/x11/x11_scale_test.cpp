@@ -157,13 +157,11 @@ INSTANTIATE_TEST_SUITE_P(Puts, X11ScaledPictures, testing::Values(true, false),
 // window came is enlarged like any other; once the window is shown larger,
 // nothing is lent.
 TEST_F(X11ScaleTest, LentPixelsAreEnlargedAndNoneAreLentAboveScaleOne) {
-  backend_ = std::make_unique<X11Backend>();
+  backend_ = std::make_unique<X11Backend>(Scale{2});
   constexpr std::int32_t width = 600, height = 450;
   const std::unique_ptr<PixelStorage> storage = backend_->LendPixels(width, height);
   ASSERT_NE(storage, nullptr);
-  WindowDescription description = MainWindowDescription();
-  description.RequestedScale = Scale{2};
-  window_ = backend_->CreateMainWindow(description);
+  window_ = backend_->CreateMainWindow(MainWindowDescription());
   shown_ = display_->WaitForWindowOf(getpid(), 5s);
   ASSERT_NE(shown_, 0u) << "the window was not shown";
   EXPECT_EQ(backend_->LendPixels(width, height), nullptr);

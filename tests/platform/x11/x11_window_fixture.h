@@ -37,10 +37,8 @@ class X11WindowTest : public testing::Test {
     using namespace std::chrono_literals;
     const ::Window before = shown_;
     window_.reset();
-    backend_ = std::make_unique<X11Backend>();
-    WindowDescription description = MainWindowDescription();
-    description.RequestedScale = request;
-    window_ = backend_->CreateMainWindow(description);
+    backend_ = std::make_unique<X11Backend>(request);
+    window_ = backend_->CreateMainWindow(MainWindowDescription());
     shown_ = display_->WaitForWindowOf(getpid(), 5s, before);
     ASSERT_NE(shown_, 0u) << "the window was not shown";
     x11_test::Sync(*backend_);

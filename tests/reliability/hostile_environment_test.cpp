@@ -1,0 +1,255 @@
+// The real program started as a careless or hostile parent might leave it
+// (a limit on file sizes below the picture's, standard streams closed, the
+// stop signals blocked), stopped while another client holds the server or
+// by a burst of signals, and pointed at displays that never finish the
+// connection's set-up. Each case ends with the program's own word: frames
+// shown and status 0 at a stop, or one line and status 1; never a hang, a
+// death by a signal or a silent end.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/reliability/fake_display.h"
+#include "tests/support/child_process.h"
+#include "tests/support/virtual_display.h"
+
+namespace reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::ChildProcess;
+using e2e::ExitStatus;
+
+constexpr int ClientWidth = 540, ClientHeight = 400;
+// The shared picture's bytes: a file size limit below them refuses the memfd.
+constexpr std::size_t PictureBytes = std::size_t{4} * ClientWidth * ClientHeight;
+
+std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
+  std::map<std::string, std::string> env = e2e::CurrentEnvironment();
+  env["DISPLAY"] = display;
+  env.erase("WAYLAND_DISPLAY");
+  env.erase("GDK_SCALE");
+  return env;
+}
+
+// kibra started through the launcher with `options`.
+std::optional<ChildProcess> StartKibra(const std::vector<std::string>& options,
+                                       const std::map<std::string, std::string>& env) {
+  std::vector<std::string> argv{HOSTILE_LAUNCH};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("--");
+  argv.push_back(KIBRA_PROGRAM);
+  return ChildProcess::Start(argv, env, e2e::MakeTempFile("kibra"));
+}
+
+bool Ended(const std::optional<ExitStatus>& status, int code) {
+  return status && status->exited && status->code == code;
+}
+
+std::string Describe(const std::optional<ExitStatus>& status) {
+  return status ? status->Describe() : "still running";
+}
+
+class reliabilityHostileEnvironment : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    display_ = e2e::VirtualDisplay::Start(why);
+    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
+  }
+
+  void TearDown() override {
+    if (program_ && HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
+  }
+
+  // Starts kibra through the launcher and waits for its window.
+  void Start(const std::vector<std::string>& options) {
+    program_ = StartKibra(options, ProgramEnvironment(display_->Name()));
+    ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
+    window_ = display_->WaitForWindowOf(program_->Pid(), 15s);
+    ASSERT_NE(window_, 0u) << "no window of kibra appeared; " << Describe(program_->WaitFor(0ms));
+  }
+
+  // Whether the title takes `count` titles of ticks, one after another.
+  bool TicksAdvance(int count) {
+    std::set<std::string> seen;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::optional<std::string> title = display_->Title(window_);
+      if (title && title->find("プレイ時間") != std::string::npos) seen.insert(*title);
+      if (static_cast<int>(seen.size()) >= count) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // Whether the window shows live cells: pixels that are not black.
+  bool ShowsCells() {
+    const std::optional<e2e::BgrxImage> frame =
+        display_->Grab(window_, ClientWidth, ClientHeight);
+    if (!frame) return false;
+    for (int y = 0; y < ClientHeight; ++y) {
+      for (int x = 0; x < ClientWidth; ++x) {
+        const std::uint8_t* pixel = frame->Pixel(x, y);
+        if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0) return true;
+      }
+    }
+    return false;
+  }
+
+  std::optional<ExitStatus> StopWith(int signal, std::chrono::milliseconds timeout) {
+    kill(program_->Pid(), signal);
+    return program_->WaitFor(timeout);
+  }
+
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::optional<ChildProcess> program_;
+  ::Window window_ = 0;
+};
+
+TEST_F(reliabilityHostileEnvironment, AFileSizeLimitBelowThePictureSendsFramesThroughTheSocket) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--file-size-limit", std::to_string(PictureBytes - PictureBytes / 50)}));
+  EXPECT_TRUE(TicksAdvance(3)) << "the generations did not advance";
+  EXPECT_TRUE(ShowsCells()) << "the window shows no cell";
+  const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
+  EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+}
+
+// Each closed standard stream is /dev/null to the program, never its X
+// connection, onto which a library's warning for standard error would go.
+TEST_F(reliabilityHostileEnvironment, ClosedStandardStreamsBecomeDevNull) {
+  for (const int closed : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "descriptor " << closed << " closed");
+    ASSERT_NO_FATAL_FAILURE(Start({"--close", std::to_string(closed)}));
+    EXPECT_TRUE(TicksAdvance(2)) << "the generations did not advance";
+    const std::filesystem::path link =
+        "/proc/" + std::to_string(program_->Pid()) + "/fd/" + std::to_string(closed);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(link, error), "/dev/null") << error.message();
+    const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
+    EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+    program_.reset();
+  }
+}
+
+TEST_F(reliabilityHostileEnvironment, StopSignalsBlockedByTheParentStillEndIt) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    ASSERT_NO_FATAL_FAILURE(Start({"--block-stop-signals"}));
+    ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
+    const std::optional<ExitStatus> status = StopWith(signal, 5s);
+    EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+    program_.reset();
+  }
+}
+
+// While another client holds the server the program's requests wait
+// unanswered; a stop still ends it long before the grab does.
+TEST_F(reliabilityHostileEnvironment, AStopDuringAnotherClientsServerGrabEndsItAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
+  Display* other = display_->Connection();
+  XGrabServer(other);
+  XSync(other, False);
+  std::this_thread::sleep_for(1s);  // the program is waiting for an answer by now
+  const std::optional<ExitStatus> status = StopWith(SIGTERM, 2s);
+  XUngrabServer(other);
+  XSync(other, False);
+  EXPECT_TRUE(Ended(status, 0)) << "2 s after SIGTERM, in a 3 s grab: " << Describe(status);
+}
+
+// Signals keep coming while the program ends: none of them may meet the
+// default action.
+TEST_F(reliabilityHostileEnvironment, ABurstOfStopSignalsEndsItWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (program_->Running() && std::chrono::steady_clock::now() < deadline) {
+    kill(program_->Pid(), SIGTERM);
+    std::this_thread::sleep_for(200us);
+  }
+  const std::optional<ExitStatus> status = program_->WaitFor(0ms);
+  EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+}
+
+// What a display does after accepting the connection.
+enum class SetUpAnswer { Silence, Half, RandomBytes };
+
+void PrintTo(SetUpAnswer answer, std::ostream* out) {
+  *out << (answer == SetUpAnswer::Silence ? "Silence"
+           : answer == SetUpAnswer::Half  ? "Half"
+                                          : "RandomBytes");
+}
+
+// Reads the client's set-up and answers it as `answer` says, then waits.
+FakeDisplay::Serve AnswerSetUp(SetUpAnswer answer) {
+  return [answer](int client, int ending) {
+    if (!ReadClientSetup(client, ending)) return;
+    std::vector<std::uint8_t> bytes;
+    if (answer == SetUpAnswer::Half) {
+      // A success announcing 100 words more, of which 20 come.
+      bytes = {1, 0, 11, 0, 0, 0, 100, 0};
+      bytes.resize(bytes.size() + 80, 0);
+    } else if (answer == SetUpAnswer::RandomBytes) {
+      std::mt19937 random(29);
+      bytes.resize(4096);
+      for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+      bytes[0] = 1;  // a success, whose announced length is more than comes
+      bytes[6] = bytes[7] = 0xFF;
+    }
+    if (!bytes.empty() && !WriteAll(client, bytes.data(), bytes.size())) return;
+    WaitForEnd(client, ending);
+  };
+}
+
+class reliabilityHostileServer : public testing::TestWithParam<SetUpAnswer> {};
+
+TEST_P(reliabilityHostileServer, ASetUpThatNeverEndsEndsTheProgramWithOneLine) {
+  std::string why;
+  const std::unique_ptr<FakeDisplay> display = FakeDisplay::Start(AnswerSetUp(GetParam()), why);
+  ASSERT_TRUE(display) << why;
+  std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
+  ASSERT_TRUE(program);
+  const std::optional<ExitStatus> status = program->WaitFor(20s);
+  EXPECT_TRUE(Ended(status, 1)) << Describe(status);
+  EXPECT_EQ(program->Output(), "kibra: the X display \"" + display->Name() +
+                                   "\" did not answer the connection within 10 s; set DISPLAY "
+                                   "to a running X server\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, reliabilityHostileServer,
+                         testing::Values(SetUpAnswer::Silence, SetUpAnswer::Half,
+                                         SetUpAnswer::RandomBytes));
+
+TEST(reliabilityHostileServerStop, AStopWhileTheConnectionIsSetUpEndsItWithStatusZero) {
+  std::string why;
+  const std::unique_ptr<FakeDisplay> display =
+      FakeDisplay::Start(AnswerSetUp(SetUpAnswer::Silence), why);
+  ASSERT_TRUE(display) << why;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
+    ASSERT_TRUE(program);
+    std::this_thread::sleep_for(1s);  // waiting for the set-up's answer by now
+    kill(program->Pid(), signal);
+    const std::optional<ExitStatus> status = program->WaitFor(3s);
+    EXPECT_TRUE(Ended(status, 0)) << Describe(status) << "; output: " << program->Output();
+  }
+}
+
+}  // namespace
+}  // namespace reliability
