@@ -21,6 +21,7 @@
 #include "tests/support/life_model.h"
 #include "tests/support/program_readings.h"
 #include "tests/support/seed_search.h"
+#include "tests/wayland/bare_compositor.h"
 #include "tests/wayland/headless_sway.h"
 
 namespace e2e {
@@ -388,6 +389,35 @@ TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
     ASSERT_TRUE(program);
     const std::optional<ExitStatus> status = program->WaitFor(10s);
     ASSERT_TRUE(status) << "kibra kept running";
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    EXPECT_EQ(program->Output(), c.says);
+  }
+}
+
+// A compositor that answers but lacks what the program needs: one line
+// naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
+// handed down, which the program takes before WAYLAND_DISPLAY.
+TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
+  struct Case {
+    std::uint32_t compositorVersion;
+    const char* says;
+  };
+  const Case cases[] = {
+      {4, "kibra: the Wayland compositor offers no xdg_wm_base (xdg-shell)\n"},
+      {2, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    BareCompositor compositor(c.compositorVersion);
+    std::map<std::string, std::string> env = CurrentEnvironment();
+    env.erase("DISPLAY");
+    env["WAYLAND_DISPLAY"] = "kibra-test-no-such-compositor";
+    env["WAYLAND_SOCKET"] = "3";
+    std::optional<ChildProcess> program = ChildProcess::Start(
+        {KIBRA_PROGRAM}, env, MakeTempFile("bare"), SIGKILL, compositor.ClientEnd());
+    ASSERT_TRUE(program);
+    const std::optional<ExitStatus> status = program->WaitFor(10s);
+    ASSERT_TRUE(status) << "kibra kept running on a compositor without what it needs";
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
     EXPECT_EQ(program->Output(), c.says);
   }
