@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
     platform::ShowConsoleText(answer.Stdout, answer.Stderr);
     return answer.ExitStatus;
   }
-  return RunProgram(platform::MakeNativeBackend, answer.RequestedScale, std::cerr);
+  return RunProgram(
+      [&answer](platform::ScaleRequest scale) {
+        return platform::MakeNativeBackend(scale, answer.RequestedBackend);
+      },
+      answer.RequestedScale, std::cerr);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts kibra on the desktop. Where no display can be reached it says why,
-# runs kibra on a private virtual display for a few seconds, saves a
-# screenshot of the window and prints where it is.
+# Starts kibra on the desktop: on its Wayland compositor where one is named
+# and its socket is there, else on its X display. Where neither can be
+# reached it says why, runs kibra on a private virtual display for a few
+# seconds, saves a screenshot of the window and prints where it is.
 #   start.sh PROGRAM SCREENSHOT_TOOL
 # SCREENSHOT_TOOL is the build's kibra_screenshot, which reads the window's
 # pixels over the X connection and writes the PNG itself.
@@ -10,8 +11,14 @@ program=$1
 screenshot_tool=$2
 shots=${KIBRA_SCREENSHOT_DIR:-screenshots}
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  why="DISPLAY is not set"
+# A Wayland compositor's socket: WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR
+# or a path.
+wayland_socket=${WAYLAND_DISPLAY:-}
+[[ -n $wayland_socket && $wayland_socket != /* ]] && wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket
+if [[ -n "${WAYLAND_SOCKET:-}" || ( -n "${WAYLAND_DISPLAY:-}" && -S $wayland_socket ) ]]; then
+  exec "$program"  # on the compositor, natively
+elif [[ -z "${DISPLAY:-}" ]]; then
+  why="neither WAYLAND_DISPLAY nor DISPLAY is set"
 elif ! xdpyinfo >/dev/null 2>&1; then
   why="the display \"$DISPLAY\" (DISPLAY) did not answer"
 else

@@ -23,7 +23,6 @@
 
 #include "platform/core/pixel_storage.h"
 #include "platform/x11/x11_atoms.h"
-#include "platform/x11/x11_failure.h"
 #include "platform/x11/x11_pixel_packer.h"
 #include "platform/x11/x11_visual.h"
 
@@ -101,8 +100,6 @@ class X11Connection {
   [[noreturn]] void EndOnMissingReply(std::string_view request) const;
 
  private:
-  // Installed once the display is open, and put back after it is closed.
-  std::optional<XlibFailureHandlers> xlibHandlers_;
   struct XlibCloser {
     void operator()(_XDisplay* display) const;
   };

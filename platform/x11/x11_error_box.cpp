@@ -381,7 +381,8 @@ bool ErrorBox::Handle(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY: {
       const auto& gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
       if (!IsOurs(gone.window) && !IsOurs(gone.event)) return false;
-      if (gone.window == box_) {
+      // Only the server's word counts, not one another client sent.
+      if (gone.window == box_ && (event.response_type & 0x80) == 0) {
         // Destroyed by someone else: as good as closed.
         destroyed_ = true;
         closed_ = true;

@@ -84,6 +84,9 @@ X11Translation TranslateX11Event(const xcb_generic_event_t& event,
       break;
     }
     case XCB_DESTROY_NOTIFY: {
+      // Only the server's own word counts: another client may send one
+      // (SendEvent) while the window still exists.
+      if ((event.response_type & 0x80) != 0) break;
       const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
       if (destroyed.window == context.MainWindow) {
         out.Events.push_back(Event{.What = Event::Kind::Close});

@@ -5,36 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
 
-// Xlib keeps one handler for the whole process, so the display they are
-// for and the handlers they stand in front of (another connection's in the
-// same process, a test's) are kept here.
-Display* handledDisplay = nullptr;
-XErrorHandler previousErrorHandler = nullptr;
-XIOErrorHandler previousLostHandler = nullptr;
-
-int EndOnXlibError(Display* display, XErrorEvent* error) {
-  if (display != handledDisplay && previousErrorHandler != nullptr) {
-    return previousErrorHandler(display, error);
-  }
-  EndOnX11Failure(DescribeX11Error(X11ErrorReport{error->error_code, error->request_code,
-                                                  error->minor_code,
-                                                  static_cast<std::uint32_t>(error->resourceid)}));
-}
-int EndOnXlibLostConnection(Display* display) {
-  if (display != handledDisplay && previousLostHandler != nullptr) {
-    return previousLostHandler(display);
-  }
-  EndOnX11Failure(LostConnection);
-}
+std::atomic<int> failureStream{STDERR_FILENO};
 
 int SurviveXlibError(Display*, XErrorEvent*) { return 0; }
-
 
 // The core protocol's errors, by code, named as Xlib and every X tool name
 // them (the protocol's Colormap error is BadColor).
@@ -104,22 +84,14 @@ void EndOnX11Failure(std::string_view what) {
     bytes = line.size() - 1;
     line[bytes - 1] = '\n';  // cut short, still one line
   }
-  const ssize_t written = write(STDERR_FILENO, line.data(), bytes);
+  const ssize_t written = write(FailureStream(), line.data(), bytes);
   static_cast<void>(written);  // nothing more can be done if even this fails
   _exit(1);
 }
 
-XlibFailureHandlers::XlibFailureHandlers(_XDisplay* display) {
-  handledDisplay = display;
-  previousErrorHandler = XSetErrorHandler(EndOnXlibError);
-  previousLostHandler = XSetIOErrorHandler(EndOnXlibLostConnection);
-}
+int FailureStream() { return failureStream.load(); }
 
-XlibFailureHandlers::~XlibFailureHandlers() {
-  XSetErrorHandler(previousErrorHandler);
-  XSetIOErrorHandler(previousLostHandler);
-  handledDisplay = nullptr;
-}
+void SetFailureStream(int descriptor) { failureStream = descriptor; }
 
 XlibErrorsSurvived::XlibErrorsSurvived(_XDisplay* display)
     : display_(display),

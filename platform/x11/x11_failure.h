@@ -5,7 +5,8 @@
 // 1, running no destructor: Xlib and xcb may be in the middle of an exchange
 // with the server, and a destructor that talked to it again could wait for
 // ever. Xlib's own errors (in the error box's text, drawn through Xlib on
-// the same connection) end it the same way, except where they are
+// the same connection) end it the same way (the handlers the connection
+// installs, platform/x11/x11_connection.cpp), except where they are
 // survived. Internal to the X11 backend.
 
 #include <cstdint>
@@ -32,21 +33,14 @@ std::string DescribeX11Error(const X11ErrorReport& error);
 // process with status 1. Safe to call from inside Xlib's handlers.
 [[noreturn]] void EndOnX11Failure(std::string_view what);
 
-inline constexpr std::string_view LostConnection = "the connection to the X display was lost";
+// Where the backend's last lines go: standard error, or the descriptor
+// that keeps it while standard error is borrowed (what Xlib writes while it
+// opens the display is kept, to become part of one line). Safe to read in a
+// signal handler.
+int FailureStream();
+void SetFailureStream(int descriptor);
 
-// While it lives, what goes wrong in Xlib's own calls on `display` (an
-// error, the connection lost) ends the program with one line, as above:
-// neither handler may return into Xlib for our display, whose default ones
-// call exit() in the middle of an exchange with the server. Other
-// displays' go to the handlers it stands in front of, which come back when
-// it goes.
-class XlibFailureHandlers {
- public:
-  explicit XlibFailureHandlers(_XDisplay* display);
-  ~XlibFailureHandlers();
-  XlibFailureHandlers(const XlibFailureHandlers&) = delete;
-  XlibFailureHandlers& operator=(const XlibFailureHandlers&) = delete;
-};
+inline constexpr std::string_view LostConnection = "the connection to the X display was lost";
 
 // Xlib's errors are survived while it lives (the error box's windows may
 // be destroyed under it by another client); the handler that ends the

@@ -98,9 +98,95 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
   return static_cast<std::uint8_t>(wide >> (have - 8));
 }
 
+// What to read: a rectangle of a drawable, whose pixels are of `visual`.
+struct Area {
+  xcb_drawable_t Drawable = 0;
+  xcb_visualid_t Visual = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// The screen under the window's top-most ancestor below the root (a
+// window manager's frame, or the window itself without one), border
+// included, within the screen.
+Area FrameArea(xcb_connection_t* c, const xcb_setup_t* setup, xcb_window_t window) {
+  xcb_window_t top = window, root = 0;
+  for (;;) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) throw std::runtime_error("the window went away");
+    root = tree->root;
+    if (tree->parent == root) break;
+    top = tree->parent;
+  }
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  if (!geometry) throw std::runtime_error("the window's frame went away");
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
+    if (screen.data->root != root) continue;
+    const int border = 2 * geometry->border_width;
+    const int left = std::max(0, int{geometry->x}), up = std::max(0, int{geometry->y});
+    const int right = std::min(int{screen.data->width_in_pixels}, geometry->x + geometry->width + border);
+    const int down = std::min(int{screen.data->height_in_pixels}, geometry->y + geometry->height + border);
+    if (right <= left || down <= up) throw std::runtime_error("the window's frame is off the screen");
+    return {root, screen.data->root_visual, left, up, right - left, down - up};
+  }
+  throw std::runtime_error("the window's screen was not found");
+}
+
+CapturedImage Read(xcb_connection_t* c, const xcb_setup_t* setup, const Area& area) {
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, area.Drawable, static_cast<std::int16_t>(area.X),
+                    static_cast<std::int16_t>(area.Y), static_cast<std::uint16_t>(area.Width),
+                    static_cast<std::uint16_t>(area.Height), ~0u),
+      &error));
+  std::free(error);
+  if (!image) throw std::runtime_error("the window's pixels could not be read");
+
+  const xcb_visualtype_t* visual = FindVisual(setup, area.Visual);
+  const auto format = FormatOfDepth(setup, image->depth);
+  if (!visual || !format ||
+      (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR &&
+       visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
+      (format->bits_per_pixel != 16 && format->bits_per_pixel != 24 &&
+       format->bits_per_pixel != 32) ||
+      visual->red_mask == 0 || visual->green_mask == 0 || visual->blue_mask == 0)
+    throw std::runtime_error("the window's pixels are not red, green and blue of " +
+                             std::to_string(image->depth) + " bits that can be read");
+
+  const int bytesPerPixel = format->bits_per_pixel / 8;
+  const std::size_t rowBits =
+      static_cast<std::size_t>(area.Width) * static_cast<std::size_t>(format->bits_per_pixel);
+  const std::size_t pad = format->scanline_pad;
+  const std::size_t stride = (rowBits + pad - 1) / pad * pad / 8;
+  const auto* data = xcb_get_image_data(image.get());
+  if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) <
+      stride * static_cast<std::size_t>(area.Height))
+    throw std::runtime_error("the server sent fewer pixels than the window holds");
+  const bool mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+
+  CapturedImage captured{area.Width, area.Height, {}};
+  captured.Rgb.reserve(3 * static_cast<std::size_t>(area.Width) * area.Height);
+  for (int y = 0; y < area.Height; ++y) {
+    const std::uint8_t* row = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < area.Width; ++x) {
+      const std::uint8_t* bytes = row + static_cast<std::size_t>(x) * bytesPerPixel;
+      std::uint32_t pixel = 0;
+      for (int i = 0; i < bytesPerPixel; ++i) {
+        const int byte = mostSignificantFirst ? i : bytesPerPixel - 1 - i;
+        pixel = (pixel << 8) | bytes[byte];
+      }
+      captured.Rgb.push_back(Channel(pixel, visual->red_mask));
+      captured.Rgb.push_back(Channel(pixel, visual->green_mask));
+      captured.Rgb.push_back(Channel(pixel, visual->blue_mask));
+    }
+  }
+  return captured;
+}
+
 }  // namespace
 
-CapturedImage CaptureWindowOfClass(const std::string& display, const std::string& windowClass) {
+CapturedImage CaptureWindowOfClass(const std::string& display, const std::string& windowClass,
+                                   bool withFrame) {
   std::unique_ptr<xcb_connection_t, Disconnect> connection(
       xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr));
   xcb_connection_t* c = connection.get();
@@ -114,59 +200,12 @@ CapturedImage CaptureWindowOfClass(const std::string& display, const std::string
     Search(c, screen.data->root, windowClass, SearchDepth, found);
   if (found.Window == 0)
     throw std::runtime_error("no window of class \"" + windowClass + "\" is shown");
+  if (withFrame) return Read(c, setup, FrameArea(c, setup, found.Window));
 
   Reply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, found.Window), nullptr));
-  xcb_generic_error_t* error = nullptr;
-  Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-      c,
-      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, found.Window, 0, 0,
-                    static_cast<std::uint16_t>(found.Width), static_cast<std::uint16_t>(found.Height),
-                    ~0u),
-      &error));
-  std::free(error);
-  if (!attributes || !image)
-    throw std::runtime_error("the window of class \"" + windowClass + "\" could not be read");
-
-  const xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
-  const auto format = FormatOfDepth(setup, image->depth);
-  if (!visual || !format ||
-      (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR &&
-       visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
-      (format->bits_per_pixel != 16 && format->bits_per_pixel != 24 &&
-       format->bits_per_pixel != 32) ||
-      visual->red_mask == 0 || visual->green_mask == 0 || visual->blue_mask == 0)
-    throw std::runtime_error("the window's pixels are not red, green and blue of " +
-                             std::to_string(image->depth) + " bits that can be read");
-
-  const int bytesPerPixel = format->bits_per_pixel / 8;
-  const std::size_t rowBits =
-      static_cast<std::size_t>(found.Width) * static_cast<std::size_t>(format->bits_per_pixel);
-  const std::size_t pad = format->scanline_pad;
-  const std::size_t stride = (rowBits + pad - 1) / pad * pad / 8;
-  const auto* data = xcb_get_image_data(image.get());
-  if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) <
-      stride * static_cast<std::size_t>(found.Height))
-    throw std::runtime_error("the server sent fewer pixels than the window holds");
-  const bool mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-
-  CapturedImage captured{found.Width, found.Height, {}};
-  captured.Rgb.reserve(3 * static_cast<std::size_t>(found.Width) * found.Height);
-  for (int y = 0; y < found.Height; ++y) {
-    const std::uint8_t* row = data + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < found.Width; ++x) {
-      const std::uint8_t* bytes = row + static_cast<std::size_t>(x) * bytesPerPixel;
-      std::uint32_t pixel = 0;
-      for (int i = 0; i < bytesPerPixel; ++i) {
-        const int byte = mostSignificantFirst ? i : bytesPerPixel - 1 - i;
-        pixel = (pixel << 8) | bytes[byte];
-      }
-      captured.Rgb.push_back(Channel(pixel, visual->red_mask));
-      captured.Rgb.push_back(Channel(pixel, visual->green_mask));
-      captured.Rgb.push_back(Channel(pixel, visual->blue_mask));
-    }
-  }
-  return captured;
+  if (!attributes) throw std::runtime_error("the window went away");
+  return Read(c, setup, {found.Window, attributes->visual, 0, 0, found.Width, found.Height});
 }
 
 }  // namespace platform

@@ -21,9 +21,12 @@ struct CapturedImage {
 // window whose WM_CLASS has `windowClass` as its instance or class name
 // (the largest of them where there are several, on any screen, at any depth
 // below the root, so inside a window manager's frame too), and reads its
-// client area. Raises std::runtime_error saying what failed: no display, no
-// such window, or a visual whose pixels are not red, green and blue of at
-// most 8 bits each.
-CapturedImage CaptureWindowOfClass(const std::string& display, const std::string& windowClass);
+// client area; with `withFrame`, what the screen shows under its top-most
+// ancestor below the root instead (a window manager's frame with its title
+// bar, or the window and its border without one), within the screen.
+// Raises std::runtime_error saying what failed: no display, no such window,
+// or a visual whose pixels are not red, green and blue.
+CapturedImage CaptureWindowOfClass(const std::string& display, const std::string& windowClass,
+                                   bool withFrame = false);
 
 }  // namespace platform

@@ -10,10 +10,12 @@ CommandLineAnswer Answer(std::vector<const char*> arguments) {
   return AnswerCommandLine(arguments, "1.2.3");
 }
 
-TEST(AnswerCommandLine, NoArgumentsOrAScaleRunsTheProgramSilently) {
+TEST(AnswerCommandLine, NoArgumentsOrAScaleOrABackendRunsTheProgramSilently) {
+  using platform::WindowSystem;
   struct Case {
     std::vector<const char*> arguments;
     platform::ScaleRequest scale;
+    platform::BackendRequest backend = std::nullopt;
   };
   const Case cases[] = {
       {{}, std::nullopt},
@@ -21,12 +23,16 @@ TEST(AnswerCommandLine, NoArgumentsOrAScaleRunsTheProgramSilently) {
       {{"--scale=3"}, platform::Scale{3}},
       {{"--scale", "1"}, platform::Scale{1}},
       {{"--scale", "8"}, platform::Scale{8}},
+      {{"--backend=x11"}, std::nullopt, WindowSystem::X11},
+      {{"--backend", "wayland"}, std::nullopt, WindowSystem::Wayland},
+      {{"--backend=wayland", "--scale", "2"}, platform::Scale{2}, WindowSystem::Wayland},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments");
     const CommandLineAnswer answer = Answer(c.arguments);
     EXPECT_TRUE(answer.Run);
     EXPECT_EQ(answer.RequestedScale, c.scale);
+    EXPECT_EQ(answer.RequestedBackend, c.backend);
     EXPECT_EQ(answer.Stdout, "");
     EXPECT_EQ(answer.Stderr, "");
   }
@@ -36,8 +42,10 @@ TEST(AnswerCommandLine, HelpAndVersionAreAnsweredOnStdoutWithStatusZero) {
   const CommandLineAnswer help = Answer({"--help"});
   EXPECT_FALSE(help.Run);
   EXPECT_EQ(help.ExitStatus, 0);
-  EXPECT_TRUE(help.Stdout.starts_with("usage: kibra [--scale N | --help | --version]\n"))
+  EXPECT_TRUE(help.Stdout.starts_with(
+      "usage: kibra [--scale N] [--backend=wayland|x11] | --help | --version\n"))
       << help.Stdout;
+  EXPECT_NE(help.Stdout.find("  --backend=wayland|x11  "), std::string::npos);
   EXPECT_NE(help.Stdout.find("  --scale N  "), std::string::npos);
   EXPECT_NE(help.Stdout.find("from 1 to 8"), std::string::npos);
   // The desktop's scale is lowered to fit, the user's is not.
@@ -80,6 +88,12 @@ TEST(AnswerCommandLine, AnythingElseIsRefusedWithTheUsageOnStderr) {
       {{"--scale", "2", "--scale", "2"}, "kibra: '--scale' is given more than once"},
       {{"--scale", "2", "pattern.txt"}, "kibra: takes no arguments, was given 'pattern.txt'"},
       {{"--scales", "2"}, "kibra: unknown option '--scales'"},
+      {{"--backend"}, "kibra: '--backend' needs x11 or wayland"},
+      {{"--backend=X11"}, "kibra: '--backend' takes x11 or wayland, was given 'X11'"},
+      {{"--backend", "sdl"}, "kibra: '--backend' takes x11 or wayland, was given 'sdl'"},
+      {{"--backend="}, "kibra: '--backend' takes x11 or wayland, was given ''"},
+      {{"--backend=x11", "--backend=x11"}, "kibra: '--backend' is given more than once"},
+      {{"--backend=x11", "--version"}, "kibra: '--version' takes no other arguments"},
   };
   const std::string usage = Answer({"--help"}).Stdout;
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ expect() {
   local arguments=() status=0
   while [[ $1 != -- ]]; do arguments+=("$1"); shift; done
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program" "${arguments[@]}" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET timeout 10 "$program" "${arguments[@]}" \
     >"$work/out" 2>"$work/err" || status=$?
   local out err
   out=$(head -n 1 "$work/out")
@@ -28,12 +28,12 @@ expect() {
     echo "ok: kibra ${arguments[*]}: status $status"
   fi
 }
-expect --help -- 0 "usage: kibra [--scale N | --help | --version]" ""
+expect --help -- 0 "usage: kibra [--scale N] [--backend=wayland|x11] | --help | --version" ""
 expect --version -- 0 "kibra $version" ""
 expect --bogus -- 2 "" "kibra: unknown option '--bogus'"
 # The usage follows the refusal.
 usage=$(sed -n 2p "$work/err")
-if [[ $usage != "usage: kibra [--scale N | --help | --version]" ]]; then
+if [[ $usage != "usage: kibra [--scale N] [--backend=wayland|x11] | --help | --version" ]]; then
   echo "FAIL: kibra --bogus: the refusal's second line is \"$usage\", not the usage" >&2
   failures=$((failures + 1))
 fi
@@ -41,7 +41,7 @@ expect pattern.txt -- 2 "" "kibra: takes no arguments, was given 'pattern.txt'"
 expect --scale 9 -- 2 "" "kibra: '--scale' takes a whole number from 1 to 8, was given '9'"
 # A good --scale is taken, and the program goes on to look for its display.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program" --scale 2 >"$work/out" 2>"$work/err" ||
+env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET timeout 10 "$program" --scale 2 >"$work/out" 2>"$work/err" ||
   status=$?
 if [[ $status != 1 || -s $work/out ]] || ! grep -q '^kibra: .*DISPLAY' "$work/err"; then
   echo "FAIL: kibra --scale 2 without a display: status $status, stderr \"$(head -n 1 "$work/err")\"" >&2

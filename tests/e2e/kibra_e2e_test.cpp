@@ -718,6 +718,7 @@ TEST_F(e2eKibraOnASmallScreenAt144Dpi, TheScaleOptionStillForcesItsScale) {
 // The one line kibra prints when it cannot start, and its status.
 std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {
   env.erase("WAYLAND_DISPLAY");
+  env.erase("WAYLAND_SOCKET");
   std::optional<ChildProcess> program =
       ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("nodisplay"));
   if (!program) {
@@ -728,14 +729,15 @@ std::string StartWithout(std::map<std::string, std::string> env, std::optional<E
   return program->Output();
 }
 
-TEST(e2eKibraWithoutDisplay, SaysInOneLineThatDisplayIsNotSet) {
+TEST(e2eKibraWithoutDisplay, SaysInOneLineThatNeitherWaylandDisplayNorDisplayIsSet) {
   std::map<std::string, std::string> env = CurrentEnvironment();
   env.erase("DISPLAY");
   std::optional<ExitStatus> status;
   const std::string output = StartWithout(env, status);
   ASSERT_TRUE(status) << "kibra kept running with no display";
   EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-  EXPECT_EQ(output.rfind("kibra: DISPLAY is not set", 0), 0u) << "output: " << output;
+  EXPECT_EQ(output.rfind("kibra: neither WAYLAND_DISPLAY nor DISPLAY is set", 0), 0u)
+      << "output: " << output;
   EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line: " << output;
 }
 

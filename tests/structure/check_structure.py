@@ -26,6 +26,8 @@ ARROWS = {
     "platform/memory": ["platform/core"],
     "platform/x11": ["platform/core"],
     "platform/x11/testing": ["platform/x11", "platform/core"],
+    "platform/wayland": ["platform/core"],
+    "platform/linux": ["platform/wayland", "platform/x11", "platform/core"],
     "platform/win32": ["platform/core"],
     "platform/win32/testing": ["platform/win32", "platform/core"],
     "platform/web": ["platform/core"],
@@ -45,6 +47,7 @@ OUTSIDE = ("tests", "bench", "fuzz")
 # include each. Tests and benchmarks may talk to an X server themselves.
 SYSTEM_HEADERS = [
     (re.compile(r"^(X11/|xcb/)"), "platform/x11", ("tests", "bench")),
+    (re.compile(r"^(wayland-[a-z-]+\.h|xkbcommon/)"), "platform/wayland", ("tests", "bench")),
     (re.compile(r"^(windows|windowsx|winuser|wingdi|commctrl)\.h$", re.I), "platform/win32", ()),
     (re.compile(r"^emscripten(/|\.h)"), "platform/web", ()),
 ]
@@ -61,6 +64,8 @@ ROOM_OF_LIBRARY = {
     "platform_memory": "platform/memory",
     "platform_x11": "platform/x11",
     "platform_x11_testing": "platform/x11/testing",
+    "platform_wayland": "platform/wayland",
+    "platform_linux": "platform/linux",
     "platform_win32": "platform/win32",
     "platform_win32_testing": "platform/win32/testing",
     "platform_web": "platform/web",

@@ -120,18 +120,26 @@ class e2eScreenshot : public testing::TestWithParam<int> {
 
 TEST_P(e2eScreenshot, SavesTheWindowsPixelsExactly) {
   const int depth = GetParam();
+  // With --frame the picture is the frame's, the window at (20, 10) in it
+  // and the rest the frame's black.
   struct Case {
     const char* name;
     int width, height;
-    bool framed;
+    bool framed, withFrame;
   };
-  for (const Case c : {Case{"alone", 61, 37, false}, Case{"framed", 540, 400, true}}) {
+  for (const Case c : {Case{"alone", 61, 37, false, false}, Case{"alone-frame", 30, 20, false, true},
+                       Case{"framed", 540, 400, true, false},
+                       Case{"framed-frame", 540, 400, true, true}}) {
     SCOPED_TRACE(c.name);
     const std::string windowClass = std::string("pattern-") + c.name;
     ShowPattern(windowClass, c.width, c.height, c.framed);
     const std::string file = e2e::MakeTempFile("shot") + ".png";
+    std::vector<std::string> arguments{"--class", windowClass, file};
+    if (c.withFrame) arguments.insert(arguments.begin(), "--frame");
+    const int left = c.framed && c.withFrame ? 20 : 0, top = c.framed && c.withFrame ? 10 : 0;
+    const int width = c.width + 2 * left, height = c.height + 3 * top;
     std::string output;
-    const auto status = RunTool({"--class", windowClass, file}, output);
+    const auto status = RunTool(arguments, output);
     ASSERT_TRUE(status.exited && status.code == 0) << status.Describe() << ": " << output;
 
     std::ifstream in(file, std::ios::binary);
@@ -139,13 +147,15 @@ TEST_P(e2eScreenshot, SavesTheWindowsPixelsExactly) {
     std::string why;
     const auto png = png_test::DecodePng(bytes, why);
     ASSERT_TRUE(png) << why;
-    ASSERT_EQ(png->width, c.width);
-    ASSERT_EQ(png->height, c.height);
+    ASSERT_EQ(png->width, width);
+    ASSERT_EQ(png->height, height);
     int wrong = 0;
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        const std::uint8_t* p = &png->rgb[(std::size_t(y) * c.width + x) * 3];
-        const Rgb want = AsStored(PatternAt(x, y, c.width, c.height), depth);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &png->rgb[(std::size_t(y) * width + x) * 3];
+        const bool inside = x >= left && x < left + c.width && y >= top && y < top + c.height;
+        const Rgb want =
+            inside ? AsStored(PatternAt(x - left, y - top, c.width, c.height), depth) : Rgb{0, 0, 0};
         if (Rgb{p[0], p[1], p[2]} != want && wrong++ < 3)
           ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", "
                         << int(p[1]) << ", " << int(p[2]) << "; want " << int(want.r) << ", "

@@ -321,4 +321,11 @@ ChildRun RunWithoutConsole(const std::wstring& commandLine, int timeoutMs) {
   return run;
 }
 
+int RunOnDesktop(const std::wstring& desktop, const std::wstring& commandLine, int timeoutMs) {
+  std::wstring name = desktop;
+  Started child = Start(commandLine, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                        GetStdHandle(STD_ERROR_HANDLE), 0, name.data());
+  return WaitForExit(child.process.get(), timeoutMs);
+}
+
 }  // namespace platform::win32_test

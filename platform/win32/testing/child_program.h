@@ -37,4 +37,9 @@ ChildRun RunUnderConsole(const std::wstring& commandLine, int timeoutMs);
 // sees; the first message box it shows there is read back and closed.
 ChildRun RunWithoutConsole(const std::wstring& commandLine, int timeoutMs);
 
+// Runs the program on the desktop `desktop` (as `explorer /desktop=name`
+// makes it), with this process's standard handles, and gives its exit
+// status.
+int RunOnDesktop(const std::wstring& desktop, const std::wstring& commandLine, int timeoutMs);
+
 }  // namespace platform::win32_test

@@ -1,0 +1,150 @@
+#include "platform/wayland/wayland_backend.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+
+#include "platform/core/coordinate_spaces.h"
+#include "platform/core/cp932.h"
+#include "platform/core/error.h"
+#include "platform/core/host_clock.h"
+#include "platform/core/loop_queue.h"
+#include "platform/wayland/wayland_seat.h"
+#include "platform/wayland/wayland_session.h"
+#include "platform/wayland/wayland_stop_signals.h"
+#include "platform/wayland/wayland_window.h"
+
+namespace platform {
+
+namespace {
+
+// Box text as standard error shows it: UTF-8, lines ended by a bare line feed.
+std::string DisplayText(std::string_view cp932) { return WithLineFeeds(Cp932ToUtf8(cp932)); }
+
+}  // namespace
+
+// The one loop on the connection (platform/core/loop_queue.h): the stop
+// signals are urgent, the compositor's events and the key repeats that
+// have fallen due are what is already read, and a wait ends no later than
+// the next repeat.
+struct WaylandBackend::State final : LoopSource {
+  State(std::unique_ptr<WaylandConnection> connection, ScaleRequest requested)
+      : session(std::make_shared<WaylandSession>(std::move(connection))),
+        requestedScale(requested) {
+    session->post = [this](const Event& event) { queue.Push(event); };
+    Connection().OnSeatAnnounced([this] { TakeSeat(); });
+    if (TakeSeat()) Connection().Roundtrip();  // the seat's capabilities, the keymap
+  }
+
+  WaylandConnection& Connection() { return *session->connection; }
+  WaylandKeyboard* Keyboard() { return seat ? seat->Keyboard() : nullptr; }
+
+  // Listens to the compositor's first seat, once there is one.
+  bool TakeSeat() {
+    if (seat) return true;
+    wl_seat* const bound = Connection().BindSeat();
+    if (bound == nullptr) return false;
+    seat = std::make_unique<WaylandSeat>(bound, session->post, [this]() -> wl_surface* {
+      return session->mainWindow != nullptr ? session->mainWindow->Surface() : nullptr;
+    });
+    return true;
+  }
+
+  std::optional<Event> TakeUrgent() override {
+    if (stops.Take()) return Event{.What = Event::Kind::Close};
+    return std::nullopt;
+  }
+
+  void HandleRead() override {
+    Connection().DispatchPending();
+    if (WaylandKeyboard* keyboard = Keyboard()) keyboard->PostDueRepeat(RepeatClock::now());
+  }
+
+  void Wait(std::optional<std::chrono::milliseconds> timeout) override {
+    if (WaylandKeyboard* keyboard = Keyboard()) {
+      if (const auto repeat = keyboard->NextRepeat()) {
+        const auto untilRepeat = std::max(
+            std::chrono::ceil<std::chrono::milliseconds>(*repeat - RepeatClock::now()),
+            std::chrono::milliseconds(0));
+        timeout = timeout ? std::min(*timeout, untilRepeat) : untilRepeat;
+      }
+    }
+    WaylandConnection& connection = Connection();
+    connection.PrepareRead();
+    // Events handled while preparing may have queued some of ours.
+    if (!queue.Empty()) timeout = std::chrono::milliseconds(0);
+    std::array<pollfd, 2> waits{pollfd{connection.FileDescriptor(), POLLIN, 0},
+                                pollfd{stops.FileDescriptor(), POLLIN, 0}};
+    const int ready =
+        poll(waits.data(), waits.size(), timeout ? static_cast<int>(timeout->count()) : -1);
+    if (ready < 0 && errno != EINTR) {
+      connection.FinishRead(false);
+      throw PlatformError(ErrorGenFailure, "The wait for the Wayland compositor failed");
+    }
+    connection.FinishRead(ready > 0 && waits[0].revents != 0);
+    if (session->mainWindow != nullptr) session->mainWindow->PresentWaiting();
+  }
+
+  WaylandStopSignals stops;
+  std::shared_ptr<WaylandSession> session;
+  ScaleRequest requestedScale;
+  LoopQueue queue;
+  std::unique_ptr<WaylandSeat> seat;
+};
+
+WaylandBackend::WaylandBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+WaylandBackend::~WaylandBackend() = default;
+
+std::unique_ptr<Backend> OpenWaylandBackend(ScaleRequest requested) {
+  std::unique_ptr<WaylandConnection> connection = WaylandConnection::Open();
+  if (!connection) return nullptr;
+  return std::make_unique<WaylandBackend>(
+      std::make_unique<WaylandBackend::State>(std::move(connection), requested));
+}
+
+void WaylandBackend::SetApplicationTitle(std::string_view) {
+  // A task bar names the window by its app_id's desktop entry.
+}
+
+std::unique_ptr<NativeWindow> WaylandBackend::CreateMainWindow(
+    const WindowDescription& description) {
+  const Scale system{std::clamp(state_->Connection().LargestOutputScale(), MinScaleFactor,
+                                MaxScaleFactor)};
+  return std::make_unique<WaylandWindow>(state_->session, description,
+                                         ChooseScale(state_->requestedScale, system));
+}
+
+int WaylandBackend::StartTimer(int intervalMs) {
+  return state_->queue.StartTimer(std::chrono::milliseconds(intervalMs), TickClock::now());
+}
+
+void WaylandBackend::StopTimer(int id) { state_->queue.StopTimer(id); }
+
+Event WaylandBackend::WaitEvent() { return state_->queue.WaitFor(*state_); }
+
+std::optional<Event> WaylandBackend::PollEvent() { return state_->queue.PollFrom(*state_); }
+
+Point WaylandBackend::CursorPos() {
+  const WaylandWindow* window = state_->session->mainWindow;
+  if (window == nullptr) {
+    throw PlatformError(ErrorNotReady, "There is no window to read the pointer through");
+  }
+  const std::optional<Point> onSurface = state_->seat ? state_->seat->PointerOnSurface() : std::nullopt;
+  if (!onSurface) return window->ToScreen(Point{-AssumedClientOffset.X, -AssumedClientOffset.Y});
+  return window->ToScreen(*onSurface);
+}
+
+SystemTime WaylandBackend::Now() { return HostUtcTimeOfDay(); }
+
+Colour WaylandBackend::SysColor(int index) { return DefaultSysColor(index); }
+
+void WaylandBackend::ShowErrorBox(std::string_view title, std::string_view text) {
+  std::cerr << DisplayText(title) << ": " << DisplayText(text) << std::endl;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// The seat: its keyboard (platform/wayland/wayland_keyboard.h) and its
+// pointer, taken and given back as the seat's capabilities come and go.
+// The pointer's place is kept in the main surface's logical pixels while
+// it is over the surface; a press of a button there is a MouseDown with
+// the keyboard's modifiers. Internal to the Wayland backend.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/core/backend.h"
+#include "platform/wayland/wayland_keyboard.h"
+
+struct wl_seat;
+struct wl_pointer;
+struct wl_surface;
+
+namespace platform {
+
+class WaylandSeat {
+ public:
+  // `post` queues an event for the loop; `mainSurface` names the surface
+  // whose input counts (none while no window is shown).
+  WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
+              std::function<wl_surface*()> mainSurface);
+  ~WaylandSeat();
+  WaylandSeat(const WaylandSeat&) = delete;
+  WaylandSeat& operator=(const WaylandSeat&) = delete;
+
+  // The pointer's place on the main surface in logical pixels, the pixel
+  // it lies in; nothing while it is elsewhere.
+  std::optional<Point> PointerOnSurface() const;
+  WaylandKeyboard* Keyboard() { return keyboard_.get(); }
+
+ private:
+  void Capabilities(std::uint32_t capabilities);
+  void ReleasePointer();
+
+  static void SeatCapabilities(void*, wl_seat*, std::uint32_t);
+  static void SeatName(void*, wl_seat*, const char*);
+  static void PointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface*, std::int32_t,
+                           std::int32_t);
+  static void PointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*);
+  static void PointerMotion(void*, wl_pointer*, std::uint32_t, std::int32_t, std::int32_t);
+  static void PointerButton(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
+                            std::uint32_t);
+  static void PointerAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::int32_t);
+
+  wl_seat* seat_;
+  std::function<void(const Event&)> post_;
+  std::function<wl_surface*()> mainSurface_;
+  std::unique_ptr<WaylandKeyboard> keyboard_;
+  wl_pointer* pointer_ = nullptr;
+  bool pointerInside_ = false;
+  std::int32_t pointerX_ = 0;  // wl_fixed_t, 24.8, on the surface
+  std::int32_t pointerY_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/wayland/wayland_window.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/coordinate_spaces.h"
+#include "platform/core/cp932.h"
+#include "platform/wayland/xdg-shell-client.h"
+
+namespace platform {
+
+namespace {
+
+// Two buffers let one frame be written while the compositor reads the
+// last; a third covers a compositor that holds two.
+constexpr std::size_t MaxBuffers = 3;
+// Roundtrips that the window waits for its first configure before it goes
+// on; the frame is shown when the configure comes.
+constexpr int ConfigureRoundtrips = 8;
+// The frame's thickness beside and below the client area, as the pointer
+// mapping assumes it on the left.
+constexpr std::int32_t AssumedBorder = AssumedClientOffset.X;
+
+}  // namespace
+
+WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
+                             const WindowDescription& description, Scale scale)
+    : session_(std::move(session)),
+      connection_(*session_->connection),
+      scale_(scale),
+      corner_{description.Left, description.Top},
+      clientWidth_(description.ClientWidth),
+      clientHeight_(description.ClientHeight),
+      picture_(ToDeviceLength(description.ClientWidth, scale),
+               ToDeviceLength(description.ClientHeight, scale), description.Color) {
+  static const xdg_surface_listener surfaceListener{.configure = Configure};
+  static const xdg_toplevel_listener toplevelListener{.configure = ToplevelConfigure,
+                                                      .close = ToplevelClose,
+                                                      // versions 4 and 5: not asked for
+                                                      .configure_bounds = nullptr,
+                                                      .wm_capabilities = nullptr};
+  surface_ = wl_compositor_create_surface(connection_.Compositor());
+  xdgSurface_ = xdg_wm_base_get_xdg_surface(connection_.WmBase(), surface_);
+  xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
+  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+  xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
+  xdg_toplevel_set_app_id(toplevel_, "kibra");
+  xdg_toplevel_set_min_size(toplevel_, clientWidth_, clientHeight_);
+  xdg_toplevel_set_max_size(toplevel_, clientWidth_, clientHeight_);
+  SetTitle(description.Caption);
+  wl_surface_set_buffer_scale(surface_, scale_.Factor);
+  wl_surface_commit(surface_);
+  session_->mainWindow = this;
+  for (int i = 0; i < ConfigureRoundtrips && !configured_; ++i) connection_.Roundtrip();
+}
+
+WaylandWindow::~WaylandWindow() {
+  session_->mainWindow = nullptr;
+  xdg_toplevel_destroy(toplevel_);
+  xdg_surface_destroy(xdgSurface_);
+  wl_surface_destroy(surface_);
+  buffers_.clear();
+  connection_.Flush();
+}
+
+Rect WaylandWindow::OuterRect() {
+  return Rect{corner_.X, corner_.Y, corner_.X + AssumedClientOffset.X + clientWidth_ + AssumedBorder,
+              corner_.Y + AssumedClientOffset.Y + clientHeight_ + AssumedBorder};
+}
+
+Point WaylandWindow::ToScreen(Point client) const {
+  return Point{corner_.X + AssumedClientOffset.X + client.X,
+               corner_.Y + AssumedClientOffset.Y + client.Y};
+}
+
+void WaylandWindow::SetTitle(std::string_view cp932) {
+  xdg_toplevel_set_title(toplevel_, Cp932ToUtf8(cp932).c_str());
+  connection_.Flush();
+}
+
+void WaylandWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, const BitmapHandle& source,
+                                 std::int32_t sourceX, std::int32_t sourceY) {
+  const BgrxView view{picture_.Data(), picture_.Width(), picture_.Height()};
+  const CopyRegion region =
+      scale_.Factor == 1
+          ? CopyIntoBgrx(view, x, y, width, height, source, sourceX, sourceY)
+          : EnlargeIntoBgrx(view, scale_, x, y, width, height, source, sourceX, sourceY);
+  if (region.Empty()) return;
+  Present();
+}
+
+WaylandShmBuffer* WaylandWindow::FreeBuffer() {
+  for (const auto& buffer : buffers_) {
+    if (!buffer->Busy()) return buffer.get();
+  }
+  if (buffers_.size() >= MaxBuffers) return nullptr;
+  buffers_.push_back(
+      std::make_unique<WaylandShmBuffer>(connection_.Shm(), picture_.Width(), picture_.Height()));
+  return buffers_.back().get();
+}
+
+void WaylandWindow::Present() {
+  // Nothing may be attached before the first configure is acknowledged.
+  frameWaiting_ = true;
+  if (!configured_) return;
+  WaylandShmBuffer* buffer = FreeBuffer();
+  if (buffer == nullptr) return;
+  frameWaiting_ = false;
+  std::memcpy(buffer->Data(), picture_.Bytes().data(), buffer->Bytes());
+  wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
+  if (connection_.CompositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(surface_, 0, 0, picture_.Width(), picture_.Height());
+  } else {
+    wl_surface_damage(surface_, 0, 0, clientWidth_, clientHeight_);
+  }
+  wl_surface_commit(surface_);
+  buffer->MarkAttached();
+  connection_.Flush();
+}
+
+void WaylandWindow::PresentWaiting() {
+  if (frameWaiting_) Present();
+}
+
+void WaylandWindow::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto& self = *static_cast<WaylandWindow*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  if (self.configured_) return;
+  self.configured_ = true;
+  // The first frame: what the window holds now, then a repaint by the
+  // program, as an X server's first exposure asks for.
+  self.Present();
+  self.session_->post(Event{.What = Event::Kind::Paint});
+}
+
+void WaylandWindow::ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t,
+                                      wl_array*) {}
+
+void WaylandWindow::ToplevelClose(void* data, xdg_toplevel*) {
+  static_cast<WaylandWindow*>(data)->session_->post(Event{.What = Event::Kind::Close});
+}
+
+}  // namespace platform

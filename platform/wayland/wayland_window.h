@@ -1,0 +1,81 @@
+#pragma once
+// The main window on Wayland: an xdg-shell toplevel of a fixed logical
+// size (its minimum and maximum both that size; a configure's size is not
+// taken), with app_id "kibra" so that the desktop entry names it and gives
+// its icon, and the compositor's close as the window's close.
+//
+// The window keeps its picture in device pixels and shows it through
+// wl_shm buffers of its own: each frame is copied into a buffer that the
+// compositor has released, attached, damaged and committed; with every
+// buffer still held, the frame waits for the next release. At a scale S
+// above 1 the buffers are S times the logical size, the surface's buffer
+// scale is S, and every copy is enlarged as it is made.
+//
+// A Wayland client cannot place itself: the window's outer corner stays
+// where the program asked for it, the client area taken to lie
+// AssumedClientOffset from it. Internal to the Wayland backend.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/bgrx_image.h"
+#include "platform/core/scale.h"
+#include "platform/wayland/wayland_session.h"
+#include "platform/wayland/wayland_shm_buffer.h"
+
+struct wl_array;
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+
+namespace platform {
+
+class WaylandWindow final : public NativeWindow {
+ public:
+  WaylandWindow(std::shared_ptr<WaylandSession> session, const WindowDescription& description,
+                Scale scale);
+  ~WaylandWindow() override;
+  WaylandWindow(const WaylandWindow&) = delete;
+  WaylandWindow& operator=(const WaylandWindow&) = delete;
+
+  Rect OuterRect() override;
+  void SetTitle(std::string_view cp932) override;
+  void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    const BitmapHandle& source, std::int32_t sourceX,
+                    std::int32_t sourceY) override;
+
+  wl_surface* Surface() const { return surface_; }
+  Scale GetScale() const { return scale_; }
+  // A point of the client area in logical screen pixels.
+  Point ToScreen(Point client) const;
+  // Shows a frame that waited for a buffer, once the compositor has
+  // released one.
+  void PresentWaiting();
+
+ private:
+  void Present();
+  WaylandShmBuffer* FreeBuffer();
+
+  static void Configure(void*, xdg_surface*, std::uint32_t);
+  static void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*);
+  static void ToplevelClose(void*, xdg_toplevel*);
+
+  std::shared_ptr<WaylandSession> session_;
+  WaylandConnection& connection_;
+  Scale scale_;
+  Point corner_;  // the outer corner the program asked for, logical
+  std::int32_t clientWidth_, clientHeight_;  // logical
+  BgrxImage picture_;  // device pixels
+  wl_surface* surface_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  std::vector<std::unique_ptr<WaylandShmBuffer>> buffers_;
+  bool configured_ = false;
+  bool frameWaiting_ = false;
+};
+
+}  // namespace platform

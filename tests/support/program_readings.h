@@ -1,0 +1,47 @@
+#pragma once
+// What an end-to-end test reads off the running program, whatever shows
+// its window: the fields of a tick's title, and a captured client area
+// against the model's frame, at scale 1 or brought back to logical pixels
+// from a scale.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tests/support/bgrx_image.h"
+
+namespace e2e {
+
+struct Caption {
+  std::int32_t live = 0;
+  std::int32_t generation = 0;
+  std::uint32_t draw = 0;
+};
+
+// The title of a tick, as UTF-8; nothing for any other text.
+std::optional<Caption> ParseCaption(const std::string& utf8);
+
+std::uint32_t UtcMillisecondsOfDay();
+
+// Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
+bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to);
+
+// How many pixels of the top-left width x height differ in blue, green or
+// red, with the first few named; the fourth byte is not compared. On a
+// window of fewer than 8 bits a channel, only the bits it keeps count.
+struct FrameDifference {
+  int count = 0;
+  std::string first;
+};
+FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height);
+
+// A window's picture at scale S back in logical pixels: pixel (x, y) is the
+// top-left device pixel of its S x S block. `brokenBlocks` counts the
+// blocks that are not one colour throughout.
+BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks);
+
+// The part of `image` at (x, y) of width x height.
+BgrxImage Crop(const BgrxImage& image, int x, int y, int width, int height);
+
+}  // namespace e2e

@@ -1,0 +1,238 @@
+#include "tests/wayland/headless_sway.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The unprivileged user sway runs as under root; every Debian system has it.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+constexpr auto StartTimeout = 10s;
+
+// The names of the folder's entries.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A binary PPM (P6, maxval 255), as grim writes it, as blue, green, red, 0.
+std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  if (magic != "P6" || width <= 0 || height <= 0 || maxval != 255) return std::nullopt;
+  in.get();  // the one white space after the header
+  const std::size_t start = static_cast<std::size_t>(in.tellg());
+  if (bytes.size() < start + std::size_t(width) * height * 3) return std::nullopt;
+  BgrxImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+  for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+    const auto* rgb = reinterpret_cast<const std::uint8_t*>(bytes.data() + start + i * 3);
+    image.bytes[i * 4] = rgb[2];
+    image.bytes[i * 4 + 1] = rgb[1];
+    image.bytes[i * 4 + 2] = rgb[0];
+  }
+  return image;
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale) {
+  const std::optional<std::string> sway = FindInPath("sway");
+  if (!sway) {
+    why = "sway is not installed";
+    return nullptr;
+  }
+  const bool root = geteuid() == 0;
+  const std::optional<std::string> setpriv = FindInPath("setpriv");
+  if (root && !setpriv) {
+    why = "sway does not run as root, and setpriv (to run it as nobody) is not installed";
+    return nullptr;
+  }
+  std::unique_ptr<HeadlessSway> compositor(new HeadlessSway());
+  compositor->scale_ = scale;
+  // Under /tmp, which every user may pass through, and short: a socket's
+  // path has at most 107 bytes.
+  std::string dir = "/tmp/kibra-sway-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) {
+    why = "could not make a runtime folder";
+    return nullptr;
+  }
+  compositor->runtimeDir_ = dir;
+  if (root && chown(dir.c_str(), Nobody, NoGroup) != 0) {
+    why = "could not give the runtime folder to nobody";
+    return nullptr;
+  }
+  chmod(dir.c_str(), 0700);
+  const std::string config = dir + "/config";
+  {
+    std::ofstream out(config);
+    out << "output HEADLESS-1 mode " << LayoutWidth * scale << "x" << LayoutHeight * scale
+        << " position 0 0 scale " << scale << "\n"
+        << "xwayland disable\n"
+        << "default_border none\n"
+        << "default_floating_border none\n"
+        << "for_window [app_id=\"kibra\"] floating enable, move position 209 113\n";
+  }
+  chmod(config.c_str(), 0644);
+
+  std::vector<std::string> argv;
+  if (root) {
+    argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
+            "--clear-groups"};
+  }
+  argv.insert(argv.end(), {*sway, "-c", config});
+  const std::map<std::string, std::string> env{
+      {"PATH", "/usr/bin:/bin"},          {"HOME", dir},
+      {"XDG_RUNTIME_DIR", dir},           {"WLR_BACKENDS", "headless"},
+      {"WLR_RENDERER", "pixman"},         {"WLR_LIBINPUT_NO_DEVICES", "1"},
+      {"WLR_HEADLESS_OUTPUTS", "1"}};
+  compositor->sway_ = ChildProcess::Start(argv, env, MakeTempFile("sway"));
+  if (!compositor->sway_) {
+    why = "could not start sway";
+    return nullptr;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& name : Entries(dir)) {
+      if (name.starts_with("wayland-") && !name.ends_with(".lock")) compositor->socketName_ = name;
+      if (name.starts_with("sway-ipc.")) compositor->ipcSocket_ = dir + "/" + name;
+    }
+    if (!compositor->socketName_.empty() && !compositor->ipcSocket_.empty() &&
+        compositor->Answers()) {
+      return compositor;
+    }
+    if (!compositor->sway_->Running()) {
+      why = "sway ended at its start: " + compositor->sway_->Output();
+      return nullptr;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  why = "sway did not open its socket within 10 s: " + compositor->sway_->Output();
+  return nullptr;
+}
+
+HeadlessSway::~HeadlessSway() {
+  pointer_.reset();
+  sway_.reset();
+  if (!runtimeDir_.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(runtimeDir_, error);
+  }
+}
+
+std::map<std::string, std::string> HeadlessSway::ClientEnvironment() const {
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  env.erase("DISPLAY");
+  env.erase("WAYLAND_SOCKET");
+  env["XDG_RUNTIME_DIR"] = runtimeDir_;
+  env["WAYLAND_DISPLAY"] = socketName_;
+  return env;
+}
+
+std::optional<std::string> HeadlessSway::RunClient(const std::vector<std::string>& argv,
+                                                   int* status) const {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  std::vector<std::string> envText;
+  for (const auto& [name, value] : ClientEnvironment()) envText.push_back(name + "=" + value);
+  std::vector<char*> envp, args;
+  for (std::string& entry : envText) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (std::string& arg : argvCopy) args.push_back(arg.data());
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+  close(out[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  if (status != nullptr) *status = code;
+  return text;
+}
+
+std::optional<BgrxImage> HeadlessSway::Capture() const {
+  int status = 0;
+  const std::optional<std::string> ppm = RunClient({"grim", "-t", "ppm", "-"}, &status);
+  if (!ppm || status != 0) return std::nullopt;
+  return ParsePpm(*ppm);
+}
+
+std::optional<SwayWindow> HeadlessSway::Window(const std::string& appId) const {
+  int status = 0;
+  const std::optional<std::string> text =
+      RunClient({"python3", KIBRA_SWAY_IPC, ipcSocket_, "window", appId}, &status);
+  if (!text || status != 0) return std::nullopt;
+  std::istringstream in(*text);
+  SwayWindow window;
+  if (!(in >> window.pid >> window.x >> window.y >> window.width >> window.height)) {
+    return std::nullopt;
+  }
+  in.get();
+  std::getline(in, window.title);
+  return window;
+}
+
+bool HeadlessSway::Answers() const {
+  int status = 0;
+  return RunClient({"python3", KIBRA_SWAY_IPC, ipcSocket_, "command", "nop"}, &status) &&
+         status == 0;
+}
+
+bool HeadlessSway::Command(const std::string& command) const {
+  int status = 0;
+  return RunClient({"python3", KIBRA_SWAY_IPC, ipcSocket_, "command", command}, &status) &&
+         status == 0;
+}
+
+bool HeadlessSway::MovePointer(int x, int y, bool click) {
+  std::vector<std::string> argv{KIBRA_VIRTUAL_POINTER, std::to_string(x), std::to_string(y),
+                                std::to_string(LayoutWidth), std::to_string(LayoutHeight)};
+  if (click) argv.push_back("click");
+  std::optional<ChildProcess> pointer =
+      ChildProcess::Start(argv, ClientEnvironment(), MakeTempFile("pointer"));
+  if (!pointer) return false;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (pointer->Output().find("ready") == std::string::npos) {
+    if (!pointer->Running() || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  pointer_ = std::move(pointer);  // the one before goes once this one is there
+  return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,76 @@
+#pragma once
+// A private headless sway for one test: no screen, no input devices,
+// software rendering, one output of 1024 x 768 logical pixels at the
+// scale asked for, and a rule that puts kibra's window, borderless, at
+// (209, 113) of the layout. sway refuses to run as root: under root it runs
+// as the unprivileged user nobody (setpriv), in a runtime folder of its own
+// (mode 0700) that the test, as root, still reaches. The test talks to it
+// as a client: grim captures the output, sway's IPC reads a window and runs
+// commands. Ended, by its process id, with the test.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/bgrx_image.h"
+#include "tests/support/child_process.h"
+
+namespace e2e {
+
+struct SwayWindow {
+  int pid = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // the content, logical pixels of the layout
+  std::string title;
+};
+
+class HeadlessSway {
+ public:
+  static constexpr int LayoutWidth = 1024, LayoutHeight = 768;
+
+  // Starts sway with its output at `scale`; nothing, and why in `why`,
+  // where it cannot start here.
+  static std::unique_ptr<HeadlessSway> Start(std::string& why, int scale = 1);
+  ~HeadlessSway();
+  HeadlessSway(const HeadlessSway&) = delete;
+  HeadlessSway& operator=(const HeadlessSway&) = delete;
+
+  // The environment of a client of this compositor: the test's own,
+  // without DISPLAY, with XDG_RUNTIME_DIR and WAYLAND_DISPLAY naming it.
+  std::map<std::string, std::string> ClientEnvironment() const;
+  const std::string& SocketName() const { return socketName_; }
+  int Scale() const { return scale_; }
+
+  // The whole output in device pixels, as grim captures it.
+  std::optional<BgrxImage> Capture() const;
+  // The view whose app_id is `appId`, as sway's tree holds it.
+  std::optional<SwayWindow> Window(const std::string& appId = "kibra") const;
+  // Runs a sway command; false when sway refuses it.
+  bool Command(const std::string& command) const;
+  // Moves the seat's pointer to (x, y) of the layout, clicking there when
+  // asked, through a virtual pointer that stays until the next move or the
+  // end of the compositor: the seat has a pointer only while one is there.
+  bool MovePointer(int x, int y, bool click = false);
+  // Ends the compositor under its clients.
+  void Kill() {
+    sway_.reset();
+    pointer_.reset();
+  }
+
+ private:
+  HeadlessSway() = default;
+  // Whether sway answers on its IPC socket.
+  bool Answers() const;
+  // Runs argv as a client and returns what it wrote to stdout, with its status.
+  std::optional<std::string> RunClient(const std::vector<std::string>& argv, int* status) const;
+
+  std::string runtimeDir_;
+  std::string socketName_;
+  std::string ipcSocket_;
+  int scale_ = 1;
+  std::optional<ChildProcess> sway_;
+  std::optional<ChildProcess> pointer_;  // ended before the compositor
+};
+
+}  // namespace e2e

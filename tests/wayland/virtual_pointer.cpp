@@ -1,0 +1,83 @@
+// The tests' pointer on a wlroots compositor: moves the seat's pointer to a
+// place of the layout of outputs and, when asked, clicks the left button
+// there, through the compositor's virtual pointer.
+//
+//   wayland_virtual_pointer X Y WIDTH HEIGHT [click]
+//
+// (X, Y) in logical pixels of the layout, WIDTH x HEIGHT the layout's size.
+// Prints "ready" once the compositor has taken the events, then stays until
+// it is ended: the seat has a pointer only while a pointing device is there,
+// and a headless compositor has no other. Exits 1, saying why, when there is
+// no compositor or it has no virtual pointer, and 0 when the compositor goes.
+
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "virtual_pointer-client.h"
+
+namespace {
+
+struct Globals {
+  wl_seat* seat = nullptr;
+  zwlr_virtual_pointer_manager_v1* manager = nullptr;
+};
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t) {
+  auto& globals = *static_cast<Globals*>(data);
+  if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals.seat == nullptr) {
+    globals.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+    globals.manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  }
+}
+
+void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "wayland_virtual_pointer: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "click") == 0)) {
+    return Fail("usage: wayland_virtual_pointer X Y WIDTH HEIGHT [click]");
+  }
+  const auto number = [](const char* text) {
+    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+  };
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return Fail("no Wayland compositor answers");
+  Globals globals;
+  static const wl_registry_listener listener{.global = Global, .global_remove = GlobalRemove};
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, &globals);
+  wl_display_roundtrip(display);
+  if (globals.manager == nullptr) return Fail("the compositor offers no virtual pointer");
+
+  zwlr_virtual_pointer_v1* pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
+  zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, number(argv[1]), number(argv[2]),
+                                          number(argv[3]), number(argv[4]));
+  zwlr_virtual_pointer_v1_frame(pointer);
+  if (argc == 6) {
+    zwlr_virtual_pointer_v1_button(pointer, 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+  }
+  if (wl_display_roundtrip(display) < 0) return Fail("the compositor went away");
+  std::puts("ready");
+  std::fflush(stdout);
+  while (wl_display_dispatch(display) >= 0) {
+  }
+  return 0;
+}

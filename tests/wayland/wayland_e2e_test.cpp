@@ -1,0 +1,427 @@
+// The real kibra binary natively on a private headless sway, driven as a
+// user would: its window's place and title, its frames against the model
+// of the program at scale 1 and 2 with the pointer painting, the space key
+// held with the repeats the program makes itself, closing, SIGTERM, the
+// compositor gone, and the choice between Wayland and X11. Each test starts
+// its own compositor and program and ends both, whatever happens; where
+// sway cannot start, the test says so and is skipped.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/life_model.h"
+#include "tests/support/program_readings.h"
+#include "tests/support/seed_search.h"
+#include "tests/wayland/bare_compositor.h"
+#include "tests/wayland/headless_sway.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+// Where the test's sway rule puts the window's client area, and its size.
+constexpr int WindowX = 209, WindowY = 113, WindowWidth = 540, WindowHeight = 400;
+constexpr auto WindowTimeout = 15s;
+
+// The pointer (200, 200) into the client area: the program takes it to be
+// (204, 224) from the window's outer corner, which maps to column
+// 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
+constexpr int PointerPaintsX = WindowX + 200, PointerPaintsY = WindowY + 200;
+constexpr CellPosition PaintedCell{100, 100};
+
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+class waylandKibraOnSway : public testing::Test {
+ protected:
+  void SetUp() override { StartCompositor(1); }
+
+  void StartCompositor(int scale) {
+    std::string why;
+    sway_ = HeadlessSway::Start(why, scale);
+    if (!sway_) GTEST_SKIP() << "Wayland end-to-end test skipped, sway could not start: " << why;
+  }
+
+  void TearDown() override {
+    if (program_ && HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
+  }
+
+  // Starts kibra on the compositor and waits for its window.
+  void StartProgram(const std::vector<std::string>& arguments = {},
+                    const std::map<std::string, std::string>& extra = {}) {
+    startedMs_ = UtcMillisecondsOfDay();
+    std::vector<std::string> argv{KIBRA_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::string> env = sway_->ClientEnvironment();
+    for (const auto& [name, value] : extra) env[name] = value;
+    program_ = ChildProcess::Start(argv, env, MakeTempFile("kibra"));
+    ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
+    const auto deadline = SteadyClock::now() + WindowTimeout;
+    while (SteadyClock::now() < deadline) {
+      const std::optional<SwayWindow> window = sway_->Window();
+      if (window && window->pid == program_->Pid() && window->x == WindowX) return;
+      ASSERT_TRUE(program_->Running()) << "kibra ended: " << program_->Output();
+      std::this_thread::sleep_for(20ms);
+    }
+    FAIL() << "no window of kibra appeared at its place";
+  }
+
+  std::optional<Caption> ReadCaption() {
+    const std::optional<SwayWindow> window = sway_->Window();
+    return window ? ParseCaption(window->title) : std::nullopt;
+  }
+
+  std::optional<Caption> WaitForGeneration(std::int32_t generation, std::chrono::seconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
+    while (SteadyClock::now() < deadline) {
+      const std::optional<Caption> caption = ReadCaption();
+      if (caption && caption->generation >= generation) return caption;
+      std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+  }
+
+  // The title and the client area read while the program is stopped, the
+  // client area in logical pixels with the count of its pixels whose
+  // S x S block is not one colour.
+  struct Snapshot {
+    std::optional<Caption> caption;
+    std::optional<BgrxImage> frame;
+    int brokenBlocks = 0;
+  };
+  // The pointer, which a headless sway draws into the output, is taken off
+  // the window for the capture and brought back before the program goes on.
+  Snapshot TakeSnapshot(std::optional<ScreenPoint> pointer) {
+    program_->Pause();
+    if (pointer) sway_->MovePointer(0, 0);
+    // Let the compositor show what the program committed before it stopped.
+    std::this_thread::sleep_for(50ms);
+    Snapshot snapshot{ReadCaption(), sway_->Capture()};
+    if (pointer) sway_->MovePointer(pointer->x, pointer->y);
+    program_->Resume();
+    if (snapshot.frame) {
+      const int s = sway_->Scale();
+      snapshot.frame = ToLogicalPixels(
+          Crop(*snapshot.frame, WindowX * s, WindowY * s, WindowWidth * s, WindowHeight * s), s,
+          snapshot.brokenBlocks);
+    }
+    return snapshot;
+  }
+
+  void CheckFramesOfOneRun(const std::vector<std::string>& arguments, int& framesShowingPainting);
+
+  std::unique_ptr<HeadlessSway> sway_;
+  std::optional<ChildProcess> program_;  // declared after the compositor: it ends first
+  std::uint32_t startedMs_ = 0;
+};
+
+// One run, the pointer painting PaintedCell from the first tick: six paused
+// readings, the seed recovered from their titles, and every frame held
+// against the replay. Counts the frames in which the painting shows.
+void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arguments,
+                                             int& framesShowingPainting) {
+  framesShowingPainting = 0;
+  // The pointer comes over the window once the window is at its place:
+  // sway tells a surface nothing of a pointer that stays put while the
+  // surface moves under it.
+  ASSERT_TRUE(sway_->MovePointer(0, 0)) << "the pointer tool failed";
+  ASSERT_NO_FATAL_FAILURE(StartProgram(arguments));
+  ASSERT_TRUE(sway_->MovePointer(PointerPaintsX, PointerPaintsY));
+  const std::optional<SwayWindow> window = sway_->Window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->width, WindowWidth);
+  EXPECT_EQ(window->height, WindowHeight);
+  const std::optional<Caption> first = WaitForGeneration(12, 15s);
+  ASSERT_TRUE(first) << "no tick title";
+  const std::uint32_t seededByMs = UtcMillisecondsOfDay();
+
+  std::vector<Snapshot> snapshots;
+  for (int attempt = 0; attempt < 20 && snapshots.size() < 6; ++attempt) {
+    std::this_thread::sleep_for(300ms);
+    Snapshot snapshot = TakeSnapshot(ScreenPoint{PointerPaintsX, PointerPaintsY});
+    ASSERT_TRUE(snapshot.caption);
+    ASSERT_TRUE(snapshot.frame) << "grim could not capture the output";
+    EXPECT_EQ(snapshot.brokenBlocks, 0)
+        << "pixels shown as blocks of more than one colour at scale " << sway_->Scale();
+    if (snapshots.empty() || snapshot.caption->generation != snapshots.back().caption->generation) {
+      snapshots.push_back(std::move(snapshot));
+    }
+  }
+  ASSERT_EQ(snapshots.size(), 6u);
+
+  std::vector<SeenDraw> draws;
+  for (const Snapshot& s : snapshots) {
+    draws.push_back(
+        {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
+  }
+  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
+  ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
+  const std::uint32_t seed = seeds.front();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
+      << "the seed is not the UTC time of day at start-up";
+
+  std::set<std::int32_t> generations;
+  for (const Snapshot& s : snapshots) {
+    generations.insert(
+        {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
+  }
+  // The painting starts with the first tick after the pointer came, which
+  // the test does not see: the replay that the most frames equal, painting
+  // from each tick up to the first snapshot's.
+  const auto matches = [&](const std::map<std::int32_t, ModelFrame>& replay) {
+    int count = 0;
+    for (const Snapshot& s : snapshots) {
+      const BgrxImage& model = replay.at(s.caption->generation).frame;
+      count += Compare(*s.frame, model, WindowWidth, WindowHeight).count == 0;
+    }
+    return count;
+  };
+  std::map<std::int32_t, ModelFrame> painted;
+  int paintedFrom = 0, bestMatches = -1;
+  for (std::int32_t from = 1; from <= snapshots.front().caption->generation; ++from) {
+    auto replay = ReplayTicks(seed, PaintedCell, generations, WindowWidth, WindowHeight, from);
+    const int count = matches(replay);
+    if (count > bestMatches) {
+      bestMatches = count;
+      paintedFrom = from;
+      painted = std::move(replay);
+    }
+  }
+  std::cout << "painted from tick " << paintedFrom << "\n";
+  const auto unpainted = ReplayTicks(seed, std::nullopt, generations, WindowWidth, WindowHeight);
+  int matching = 0;
+  for (const Snapshot& s : snapshots) {
+    const std::int32_t g = s.caption->generation;
+    SCOPED_TRACE("generation " + std::to_string(g));
+    EXPECT_EQ(s.caption->live, painted.at(g).liveCount);
+    const FrameDifference difference =
+        Compare(*s.frame, painted.at(g).frame, WindowWidth, WindowHeight);
+    if (difference.count == 0) {
+      ++matching;
+      if (Compare(*s.frame, unpainted.at(g).frame, WindowWidth, WindowHeight).count > 0) {
+        ++framesShowingPainting;
+      }
+      continue;
+    }
+    // Stopped between the title and the frame of one tick: the frame is
+    // the neighbouring tick's. Anything else is a wrong frame.
+    const bool torn =
+        Compare(*s.frame, painted.at(g - 1).frame, WindowWidth, WindowHeight).count == 0 ||
+        Compare(*s.frame, painted.at(g + 1).frame, WindowWidth, WindowHeight).count == 0;
+    EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
+  }
+  std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
+            << framesShowingPainting << " of them show the painting\n";
+  EXPECT_GE(matching, 3);
+  if (HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
+}
+
+// The frames on an output at scale 1 and at scale 2, where the window
+// takes the output's scale.
+struct ScaleCase {
+  const char* name;
+  int outputScale;
+  std::vector<std::string> arguments;
+};
+
+class waylandKibraScaled : public waylandKibraOnSway,
+                           public testing::WithParamInterface<ScaleCase> {
+ protected:
+  void SetUp() override { StartCompositor(GetParam().outputScale); }
+};
+
+TEST_P(waylandKibraScaled, FramesEqualTheModelWithThePointerPainting) {
+  // For about one seed in 400 the painted cell sits in a still life from
+  // the start and painting it changes nothing: the program is started
+  // again, with a new seed.
+  int framesShowingPainting = 0;
+  for (int run = 1; run <= 3 && framesShowingPainting == 0; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_NO_FATAL_FAILURE(CheckFramesOfOneRun(GetParam().arguments, framesShowingPainting));
+    if (framesShowingPainting == 0) program_.reset();
+  }
+  EXPECT_GT(framesShowingPainting, 0) << "no frame showed the pointer's painting";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, waylandKibraScaled,
+    testing::Values(ScaleCase{"OutputScale1", 1, {}}, ScaleCase{"OutputScale2", 2, {}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(waylandKibraOnSway, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<Caption> first = WaitForGeneration(1, 10s);
+  ASSERT_TRUE(first) << "the title never showed a generation";
+  const auto start = SteadyClock::now();
+  Caption last = *first;
+  int reads = 0;
+  while (SteadyClock::now() - start < 2s) {
+    std::this_thread::sleep_for(20ms);
+    const std::optional<SwayWindow> window = sway_->Window();
+    ASSERT_TRUE(window);
+    const std::optional<Caption> caption = ParseCaption(window->title);
+    ASSERT_TRUE(caption) << "title not in its format: " << window->title;
+    EXPECT_GE(caption->generation, last.generation);
+    last = *caption;
+    ++reads;
+  }
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  const double perSecond = (last.generation - first->generation) / seconds;
+  std::cout << reads << " titles read; " << perSecond << " generations a second\n";
+  EXPECT_GE(perSecond, 5.0);
+  EXPECT_LE(perSecond, 20.0);
+}
+
+TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRepeats) {
+  const std::optional<std::string> wtype = FindInPath("wtype");
+  if (!wtype) GTEST_SKIP() << "wtype is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(3, 10s));
+  const std::optional<Caption> before = ReadCaption();
+  ASSERT_TRUE(before);
+  // One press and one release 3.2 s later: Wayland sends no repeats, so
+  // every generation held back after the first comes from the program's.
+  const auto pressed = SteadyClock::now();
+  std::optional<ChildProcess> keys = ChildProcess::Start(
+      {*wtype, "-P", "space", "-s", "3200", "-p", "space"}, sway_->ClientEnvironment(),
+      MakeTempFile("wtype"));
+  ASSERT_TRUE(keys);
+  std::this_thread::sleep_until(pressed + 1200ms);
+  const std::optional<Caption> repeating = ReadCaption();
+  const std::optional<ExitStatus> typed = keys->WaitFor(5s);
+  const std::optional<Caption> held = ReadCaption();
+  ASSERT_TRUE(typed && typed->exited && typed->code == 0) << keys->Output();
+  std::this_thread::sleep_for(2s);
+  const std::optional<Caption> released = ReadCaption();
+  ASSERT_TRUE(repeating && held && released);
+  std::cout << "generations: " << before->generation << " at the press, " << repeating->generation
+            << " 1.2 s later, " << held->generation << " at the release 3.2 s after the press, "
+            << released->generation << " 2 s after it\n";
+  // About 32 generations would pass in 3.2 s without the key; the repeats
+  // start after sway's 600 ms and come every 40 ms, more often than ticks.
+  EXPECT_LE(held->generation - before->generation, 12);
+  EXPECT_LE(held->generation - repeating->generation, 3);
+  EXPECT_GE(released->generation - held->generation, 8);
+}
+
+TEST_F(waylandKibraOnSway, ClosingTheWindowEndsTheProgramWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  ASSERT_TRUE(sway_->Command("[app_id=\"kibra\"] kill"));
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after its window was closed";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+TEST_F(waylandKibraOnSway, SigtermEndsTheProgramWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  kill(program_->Pid(), SIGTERM);
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after SIGTERM";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+TEST_F(waylandKibraOnSway, LosingTheCompositorEndsTheProgramWithOneLine) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_TRUE(WaitForGeneration(2, 10s));
+  sway_->Kill();
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after its compositor went away";
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  EXPECT_EQ(program_->Output(), "kibra: the connection to the Wayland compositor was lost\n");
+}
+
+TEST_F(waylandKibraOnSway, ChoosesWaylandBesideDisplayAndX11WhenAsked) {
+  // DISPLAY names a server that is not there: the window shows on sway.
+  ASSERT_NO_FATAL_FAILURE(StartProgram({}, {{"DISPLAY", ":98765"}}));
+  program_.reset();
+
+  std::map<std::string, std::string> env = sway_->ClientEnvironment();
+  std::optional<ChildProcess> forced =
+      ChildProcess::Start({KIBRA_PROGRAM, "--backend=x11"}, env, MakeTempFile("forced"));
+  ASSERT_TRUE(forced);
+  const std::optional<ExitStatus> status = forced->WaitFor(10s);
+  ASSERT_TRUE(status) << "kibra --backend=x11 kept running without DISPLAY";
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  EXPECT_EQ(forced->Output().rfind("kibra: DISPLAY is not set", 0), 0u) << forced->Output();
+}
+
+// Without a compositor that answers: one line, status 1.
+TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> set;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{},
+       {{"WAYLAND_DISPLAY", "kibra-test-no-such-compositor"}},
+       "kibra: the Wayland compositor \"kibra-test-no-such-compositor\" (WAYLAND_DISPLAY) did "
+       "not answer and DISPLAY is not set; set WAYLAND_DISPLAY to a running Wayland compositor "
+       "or DISPLAY to a running X server\n"},
+      {{"--backend=wayland"},
+       {{"DISPLAY", ":98765"}},
+       "kibra: WAYLAND_DISPLAY is not set, so there is no Wayland compositor to show the window "
+       "on; set it to a running compositor, or leave out --backend=wayland\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::map<std::string, std::string> env = CurrentEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.erase(name);
+    for (const auto& [name, value] : c.set) env[name] = value;
+    std::vector<std::string> argv{KIBRA_PROGRAM};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::optional<ChildProcess> program = ChildProcess::Start(argv, env, MakeTempFile("nowl"));
+    ASSERT_TRUE(program);
+    const std::optional<ExitStatus> status = program->WaitFor(10s);
+    ASSERT_TRUE(status) << "kibra kept running";
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    EXPECT_EQ(program->Output(), c.says);
+  }
+}
+
+// A compositor that answers but lacks what the program needs: one line
+// naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
+// handed down, which the program takes before WAYLAND_DISPLAY.
+TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
+  struct Case {
+    std::uint32_t compositorVersion;
+    const char* says;
+  };
+  const Case cases[] = {
+      {4, "kibra: the Wayland compositor offers no xdg_wm_base (xdg-shell)\n"},
+      {2, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    BareCompositor compositor(c.compositorVersion);
+    std::map<std::string, std::string> env = CurrentEnvironment();
+    env.erase("DISPLAY");
+    env["WAYLAND_DISPLAY"] = "kibra-test-no-such-compositor";
+    env["WAYLAND_SOCKET"] = "3";
+    std::optional<ChildProcess> program = ChildProcess::Start(
+        {KIBRA_PROGRAM}, env, MakeTempFile("bare"), SIGKILL, compositor.ClientEnd());
+    ASSERT_TRUE(program);
+    const std::optional<ExitStatus> status = program->WaitFor(10s);
+    ASSERT_TRUE(status) << "kibra kept running on a compositor without what it needs";
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    EXPECT_EQ(program->Output(), c.says);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
