@@ -92,12 +92,14 @@ void TForm1::Timer1Timer() {
   Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1u);
   CountPass();
   timer.Lap(TickSection::Count);
-  // The squares whose look changed are written into the picture from the
-  // counts just stored (app/frame_changes.h), then the generation committed.
-  frame_.Draw(*BackBuffer, Cells);
-  timer.Lap(TickSection::ClearAndDraw);
-  const std::int32_t LiveCount = CommitPass();
+  // The looks of this generation's cells, then the squares whose look
+  // changed written into the picture (app/frame_changes.h).
+  frame_.BeginFrame();
+  const std::int32_t LiveCount = DrawAndCommitPass(
+      [this](int col, int row, std::uint8_t n) { frame_.Add(col, row, CellAlpha(n)); });
   timer.Lap(TickSection::DrawAndCommit);
+  frame_.Draw(*BackBuffer);
+  timer.Lap(TickSection::ClearAndDraw);
   SetCaption(ComposeCaption(LiveCount, Generation));
   timer.Lap(TickSection::Caption);
   PresentFrame();

@@ -1,10 +1,10 @@
 #pragma once
 // The picture kept equal to the last frame drawn, so that a tick writes only
 // the squares whose look changed. Each cell's square shows one of a few
-// looks: the cell colour blended over black with an opacity, 0 (black) for a
-// dead cell. Drawing a frame writes the squares whose look differs from the
-// one last drawn there, and those marked as touched since (a repaint blends
-// over the picture).
+// looks: black, or the cell colour blended over black with the opacity of
+// its count. A frame is the look of every cell (dead cells black); drawing
+// it writes the squares whose look differs from the one last drawn there,
+// and those marked as touched since (a repaint blends over the picture).
 // Anything not drawn by this class (a new surface, or one it has not seen)
 // is cleared and drawn whole.
 
@@ -18,6 +18,12 @@ class FrameChanges {
  public:
   FrameChanges();
 
+  // Starts the next frame with every cell dead.
+  void BeginFrame();
+  // Cell (col, row) of the grid shows the cell colour at opacity `alpha`.
+  void Add(int col, int row, std::uint8_t alpha) {
+    wanted_[static_cast<std::size_t>(col) * RowCount + static_cast<std::size_t>(row)] = alpha;
+  }
   // The square of cell (col, row) no longer shows what was drawn there.
   void MarkTouched(int col, int row) {
     drawn_[static_cast<std::size_t>(col) * RowCount + static_cast<std::size_t>(row)] = Unknown;
@@ -25,11 +31,9 @@ class FrameChanges {
   // What was drawn is forgotten: the next Draw clears and draws the whole frame.
   void MarkAllTouched() { whole_ = true; }
 
-  // Brings `picture` to the frame of `cells` as a counting pass leaves them:
-  // each live cell in the cell colour at the opacity of its count, on black.
-  // Waits first until the picture may be written. Returns how many squares
-  // it wrote.
-  int Draw(TABitmap& picture, const CellGrid& cells);
+  // Brings `picture` to the frame added since BeginFrame; waits first until
+  // it may be written. Returns how many squares it wrote.
+  int Draw(TABitmap& picture);
 
  private:
   // No opacity is ever this: all of them are multiples of 8.
@@ -37,7 +41,8 @@ class FrameChanges {
 
   void WriteSquare(TABitmap& picture, int col, int row, std::uint8_t alpha);
 
-  // The opacity drawn in each cell's square, column by column, rows fastest.
+  // A look for every cell, column by column, rows fastest.
+  std::unique_ptr<std::uint8_t[]> wanted_;
   std::unique_ptr<std::uint8_t[]> drawn_;
   bool whole_ = true;
   // The surface the drawn looks are on.

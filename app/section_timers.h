@@ -16,8 +16,8 @@ enum class TickSection : std::uint8_t {
   Pointer,  // reading the pointer and painting its cell
   Clear,  // the frame cleared whole
   Count,  // CountPass
-  DrawAndCommit,  // committing the generation (CommitPass)
-  ClearAndDraw,  // the squares whose look changed drawn (FrameChanges)
+  DrawAndCommit,  // DrawAndCommitPass, with what its visitor does
+  ClearAndDraw,  // the frame cleared and drawn in one sweep
   Caption,  // the title composed and set
   Present,  // the frame shown
 };

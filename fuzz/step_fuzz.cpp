@@ -2,8 +2,8 @@
 // (only an Alive byte of exactly 1 is live), from empty to full, with
 // patterns pressed against every edge. Each step path this processor can run
 // must match the plain reference for a few generations: the same visits in
-// the same order (a last generation may be committed without visits), the
-// same live count, the same Cells and the same Alive bytes of NextCells.
+// the same order, the same live count, the same Cells and the same Alive
+// bytes of NextCells.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,7 +60,6 @@ void MakeStart(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const int generations = in.ConsumeIntegralInRange(1, 3);
-  const bool commitLast = in.ConsumeBool();
   MakeStart(in);
 
   std::memcpy(refCells, startCells, sizeof(CellGrid));
@@ -82,13 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int g = 0; g < generations; ++g) {
       visits.clear();
       CountPass();
-      // The last generation is committed without visits, as the tick does.
-      if (g == generations - 1 && commitLast) {
-        const std::int32_t live = CommitPass();
-        FUZZ_CHECK(live == refLive[g], "%s, generation %d committed: %d live cells, the reference %d",
-                   StepPathName(path), g, live, refLive[g]);
-        continue;
-      }
       const std::int32_t live =
           DrawAndCommitPass([&](int c, int r, std::uint8_t n) { visits.push_back({c, r, n}); });
       FUZZ_CHECK(live == refLive[g] && visits == refVisits[g],

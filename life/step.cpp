@@ -81,14 +81,6 @@ const StepKernels& ActiveStepKernels() { return Active().kernels; }
 
 void CountPass() { ActiveStepKernels().CountPass(); }
 
-std::int32_t CommitPass() {
-  std::uint32_t mask[LiveMaskWords];
-  LiveMaskAndCommit(mask);
-  std::int32_t live = 0;
-  for (std::uint32_t word : mask) live += step_detail::CountSetBits(word);
-  return live;
-}
-
 void LiveMaskAndCommit(std::uint32_t* mask) { ActiveStepKernels().LiveMaskAndCommit(mask); }
 
 int ListLiveCells(const std::uint32_t* mask, int first, int words, std::uint16_t* list) {

@@ -14,11 +14,6 @@
 
 void CountPass();
 
-// DrawAndCommitPass without a visitor, for a caller that reads the counts
-// from the grid itself: copies NextCells' Alive bytes into Cells and returns
-// how many cells of Cells were live before.
-std::int32_t CommitPass();
-
 // Records which cells of Cells are live (bit i % 32 of word i / 32 for the
 // column-major cell i) into mask[0 .. LiveMaskWords - 1], then copies
 // NextCells' Alive bytes into Cells.

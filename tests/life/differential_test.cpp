@@ -1,6 +1,5 @@
 // The real step against the plain one, generation by generation, both grids
-// compared byte for byte, visits compared in order (or, committed without
-// visits, the live count alone).
+// compared byte for byte, visits compared in order.
 
 #include <gtest/gtest.h>
 
@@ -31,18 +30,13 @@ void CompareOnePath(int generations) {
     real.clear();
     ref.clear();
     CountPass();
-    // Every third generation is committed without visits, as the tick does.
-    const bool visiting = g % 3 != 2;
     const std::int32_t realLive =
-        visiting ? DrawAndCommitPass([&](int c, int r, std::uint8_t n) { real.push_back({c, r, n}); })
-                 : CommitPass();
+        DrawAndCommitPass([&](int c, int r, std::uint8_t n) { real.push_back({c, r, n}); });
     ReferenceCountPass(refCells, refNext);
     const std::int32_t refLive = ReferenceDrawAndCommitPass(
         refCells, refNext, [&](int c, int r, std::uint8_t n) { ref.push_back({c, r, n}); });
     ASSERT_EQ(realLive, refLive) << "generation " << g;
-    if (visiting) {
-      ASSERT_TRUE(real == ref) << "visits differ in generation " << g;
-    }
+    ASSERT_TRUE(real == ref) << "visits differ in generation " << g;
     ASSERT_EQ(std::memcmp(Cells, refCells, sizeof(Cells)), 0) << "Cells differ in generation " << g;
     // NextCells' Neighbours bytes are never written; compare Alive only.
     for (int c = 0; c <= MaxCol; ++c)
