@@ -75,7 +75,6 @@ void TForm1::FormCreate() {
   BackBuffer->SetHeight(Height());
   BackBuffer->Canvas().Brush.Color = platform::RGB(0, 0, 0);
   BackBuffer->Canvas().FillRect({0, 0, BackBuffer->Width(), BackBuffer->Height()});
-  PictureReplaced();
   SeedRandomFromClock();
   SeedGrid();
 }
@@ -92,13 +91,13 @@ void TForm1::Timer1Timer() {
   Generation = static_cast<std::int32_t>(static_cast<std::uint32_t>(Generation) + 1u);
   CountPass();
   timer.Lap(TickSection::Count);
-  // The looks of this generation's cells, then the squares whose look
-  // changed written into the picture (app/frame_changes.h).
-  frame_.BeginFrame();
+  // The cells are sorted into bands of rows as they are visited, then the
+  // frame is cleared and drawn in one sweep (app/frame.h).
+  frameCells_.Clear();
   const std::int32_t LiveCount = DrawAndCommitPass(
-      [this](int col, int row, std::uint8_t n) { frame_.Add(col, row, CellAlpha(n)); });
+      [this](int col, int row, std::uint8_t n) { frameCells_.Add(col, row, n); });
   timer.Lap(TickSection::DrawAndCommit);
-  frame_.Draw(*BackBuffer);
+  ClearAndDrawFrame(frameCells_);
   timer.Lap(TickSection::ClearAndDraw);
   SetCaption(ComposeCaption(LiveCount, Generation));
   timer.Lap(TickSection::Caption);
@@ -121,14 +120,11 @@ void TForm1::FormPaint() {
   // Blends over whatever the frame still holds, with the counts of the last
   // counting pass; it neither clears nor steps. The blends write through the
   // bitmap's plain address, so they wait here until the last frame shown
-  // has been read. The squares it blended no longer show the last frame.
+  // has been read.
   BackBuffer->AwaitWritable();
   for (int col = 0; col <= MaxCol; ++col) {
     for (int row = 0; row <= MaxRow; ++row) {
-      if (IsLive(Cells[col][row])) {
-        DrawCell(col, row, Cells[col][row].Neighbours);
-        frame_.MarkTouched(col, row);
-      }
+      if (IsLive(Cells[col][row])) DrawCell(col, row, Cells[col][row].Neighbours);
     }
   }
   PresentFrame();

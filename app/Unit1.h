@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/frame_changes.h"
+#include "app/frame_bands.h"
 #include "platform/core/form.h"
 #include "surface/ABitmap.h"
 
@@ -22,13 +22,9 @@ class TForm1 : public platform::Form {
   void FormKeyPress(char& Key);
   void Timer1Timer();
 
-  // BackBuffer is new, or was written by something other than the tick and
-  // the repaint: the next tick clears and draws the whole frame.
-  void PictureReplaced() { frame_.MarkAllTouched(); }
-
  private:
-  // The picture as last drawn, so that a tick writes only what changed.
-  FrameChanges frame_;
+  // The live cells of the generation being drawn, by band of rows.
+  FrameBands frameCells_;
 };
 
 // The window description TForm1 is created from.

@@ -131,12 +131,12 @@ TEST_F(FrameSweep, DrawsTheFramesOfAPlainClearThenBlend) {
   }
 }
 
-// The real tick over the in-memory window: a back buffer full of leftovers,
-// announced as a replaced picture, comes out as the plain frame, the black
-// beyond the grid included, tick after tick.
+// The real tick over the in-memory window: a back buffer full of leftovers
+// comes out as the plain frame, the black beyond the grid included, tick
+// after tick.
 class SweptTick : public form1_test::Form1OverMemory {};
 
-TEST_F(SweptTick, LeavesThePlainFrameWhateverAReplacedPictureHeld) {
+TEST_F(SweptTick, LeavesThePlainFrameWhateverTheBackBufferHeld) {
   using form1_test::BackBufferHeight;
   using form1_test::BackBufferWidth;
   form1_test::ReferenceTicks reference;
@@ -145,7 +145,6 @@ TEST_F(SweptTick, LeavesThePlainFrameWhateverAReplacedPictureHeld) {
     BackBuffer->AwaitWritable();
     std::memset(BackBuffer->PixelData(), tick * 40 + 3,
                 std::size_t{BackBufferWidth} * BackBufferHeight * 4);
-    Form1->PictureReplaced();
     const std::int32_t live = reference.Step();
     Tick();
     EXPECT_EQ(Generation, tick);

@@ -106,8 +106,6 @@ class ReferenceTicks {
     if (painted) model_.Paint({painted->first, painted->second});
   }
 
-  // A repaint: the live cells blended once more over Frame().
-  void Repaint() { model_.Repaint(); }
   bool CellsMatch() const { return std::memcmp(model_.Cells(), Cells, sizeof(CellGrid)) == 0; }
   bool NextAliveMatches() const {
     for (int c = 0; c <= MaxCol; ++c)
