@@ -13,7 +13,7 @@ fail() { echo "start: $*" >&2; exit 1; }
 # Status 77: skipped (SKIP_RETURN_CODE), where the server, not the program,
 # is missing or cannot start.
 command -v Xvfb >/dev/null || { echo "start: skipped, Xvfb is missing"; exit 77; }
-if ! output=$(env -u DISPLAY -u WAYLAND_DISPLAY KIBRA_SCREENSHOT_DIR="$shots" \
+if ! output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET KIBRA_SCREENSHOT_DIR="$shots" \
     "$top/scripts/start.sh" "$program" "$tool" 2>&1); then
   if grep -q '^Xvfb did not start' <<<"$output"; then
     echo "start: skipped, the virtual display did not start: $output"
@@ -21,7 +21,7 @@ if ! output=$(env -u DISPLAY -u WAYLAND_DISPLAY KIBRA_SCREENSHOT_DIR="$shots" \
   fi
   fail "scripts/start.sh failed: $output"
 fi
-grep -q "DISPLAY is not set" <<<"$output" || fail "it did not say why it took a virtual display: $output"
+grep -q "neither WAYLAND_DISPLAY nor DISPLAY is set" <<<"$output" || fail "it did not say why it took a virtual display: $output"
 grep -q "screenshot of the window saved to $shots/kibra.png" <<<"$output" ||
   fail "it did not name the screenshot: $output"
 PYTHONPATH=$top/scripts python3 - "$shots/kibra.png" <<'PY'
