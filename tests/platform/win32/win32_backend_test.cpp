@@ -226,16 +226,19 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
   struct Case {
     const char* what;
     ScaleRequest requested;
+    int firstDpi;  // a change before, to start from another scale than 1; 0: none
     int dpi;
     std::int32_t shownScale;
   };
   const Case cases[] = {
-      {"twice the density", std::nullopt, 192, 2},
-      {"one and a half times, rounded up", std::nullopt, 144, 2},
-      {"three times", std::nullopt, 288, 3},
-      {"the density it started at", std::nullopt, 96, 1},
-      {"a scale asked for stays", Scale{1}, 192, 1},
-      {"a scale asked for stays, above 1", Scale{3}, 96, 3},
+      {"twice the density", std::nullopt, 0, 192, 2},
+      {"one and a half times, rounded up", std::nullopt, 0, 144, 2},
+      {"three times", std::nullopt, 0, 288, 3},
+      {"the density it started at", std::nullopt, 0, 96, 1},
+      {"from twice to three times", std::nullopt, 192, 288, 3},
+      {"from twice back to once", std::nullopt, 192, 96, 1},
+      {"a scale asked for stays", Scale{1}, 0, 192, 1},
+      {"a scale asked for stays, above 1", Scale{3}, 0, 96, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +246,11 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
     const std::unique_ptr<NativeWindow> window =
         backend.CreateMainWindow(DescriptionAsking(c.requested));
     const std::vector<std::uint8_t> logical = CopyOversizedPattern(*window);
+    if (c.firstDpi != 0) win32_test::SendDpiChanged(backend, c.firstDpi, {0, 0, 700, 500});
+    // Asked first, the size the window will want at the new density holds
+    // its client area at the new scale and a frame (whose size at that
+    // density Wine does not take, so only its bounds are checked).
+    const std::optional<Point> asked = win32_test::AskDpiScaledSize(backend, c.dpi);
     const Rect suggested{301, 157, 301 + 700, 157 + 500};
     win32_test::SendDpiChanged(backend, c.dpi, suggested);
     const Scale scale{c.shownScale};
@@ -253,6 +261,11 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
     const Rect outer = win32_test::OuterRectOnScreen(backend);
     EXPECT_EQ(outer.Left, suggested.Left);
     EXPECT_EQ(outer.Top, suggested.Top);
+    ASSERT_TRUE(asked) << "WM_GETDPISCALEDSIZE was left to Windows";
+    const Point frame{asked->X - 540 * c.shownScale, asked->Y - 400 * c.shownScale};
+    EXPECT_TRUE(frame.X >= 0 && frame.X < 100 && frame.Y >= 0 && frame.Y < 200)
+        << "WM_GETDPISCALEDSIZE answered " << asked->X << " x " << asked->Y << ", not the size "
+        << "at scale " << c.shownScale;
     EXPECT_EQ(window->OuterRect(),
               ToLogical(ScreenRect{outer.Left, outer.Top, outer.Right, outer.Bottom}, scale));
     EXPECT_EQ(PixelsOffTheirBlock(win32_test::CaptureClient(backend), logical, 540, 400, scale), 0)
