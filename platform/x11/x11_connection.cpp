@@ -30,10 +30,11 @@ namespace {
 // How long the server may take to answer the connection.
 constexpr std::chrono::seconds ConnectionLimit{10};
 
-// DISPLAY as a message shows it: in quotes, its control characters, quotes
-// and backslashes escaped, and cut short where it is long, so that it can
-// neither steer a terminal nor make a line of any length.
-std::string QuotedDisplayName(std::string_view name) {
+// A name from the environment (DISPLAY, XAUTHORITY) as a message shows it:
+// in quotes, its control characters, quotes and backslashes escaped, and
+// cut short where it is long, so that it can neither steer a terminal nor
+// make a line of any length.
+std::string Quoted(std::string_view name) {
   constexpr std::size_t Longest = 64;
   std::string quoted = "\"";
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -58,7 +59,7 @@ std::string QuotedDisplayName(std::string_view name) {
 
 std::string DisplayName() {
   const char* display = std::getenv("DISPLAY");
-  return QuotedDisplayName(display != nullptr ? display : "");
+  return Quoted(display != nullptr ? display : "");
 }
 
 bool DisplayIsSet() {
@@ -79,7 +80,7 @@ void CheckAuthorityFile() {
   if (stat(path, &status) != 0) return;  // none there: Xlib goes without
   if (!S_ISREG(status.st_mode) || status.st_size > LargestAuthorityFile) {
     throw PlatformError(ErrorNotSupported,
-                        "XAUTHORITY names " + QuotedDisplayName(path) +
+                        "XAUTHORITY names " + Quoted(path) +
                             ", which is not a regular file of X authorities of at most 1 MiB; "
                             "set XAUTHORITY to the display's authority file, or unset it");
   }
