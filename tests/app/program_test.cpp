@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -89,6 +90,9 @@ TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
       {"not a platform error",
        [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
        "kibra: out of luck\n"},
+      {"out of memory",
+       []() -> std::unique_ptr<platform::Backend> { throw std::bad_alloc(); },
+       "kibra: not enough memory (the limit on the program's memory is too low)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
