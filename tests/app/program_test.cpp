@@ -88,10 +88,12 @@ TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
        },
        "kibra: cannot open the display\n"},
       {"not a platform error",
-       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> {
+         throw std::runtime_error("out of luck");
+       },
        "kibra: out of luck\n"},
       {"out of memory",
-       []() -> std::unique_ptr<platform::Backend> { throw std::bad_alloc(); },
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::bad_alloc(); },
        "kibra: not enough memory (the limit on the program's memory is too low)\n"},
   };
   for (const Case& c : cases) {
