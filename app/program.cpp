@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -30,6 +31,10 @@ int RunProgram(
     Application().Run();
   } catch (const platform::PlatformError& error) {
     ReportFailure(errors, error.Text());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Its own text names a type, not the cause.
+    ReportFailure(errors, "not enough memory (the limit on the program's memory is too low)");
     return 1;
   } catch (const std::exception& error) {
     ReportFailure(errors, error.what());

@@ -9,6 +9,7 @@
 
 #include "platform/core/error.h"
 #include "platform/x11/cp932_iconv.h"
+#include "platform/x11/x11_shortage.h"
 
 namespace platform {
 
@@ -37,8 +38,12 @@ IconvConverter::IconvConverter(const char* to, const char* from, std::string_vie
     : replacement_(replacement), skip_(skip) {
   iconv_t descriptor = iconv_open(to, from);
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    // The C library loads the converter as a module and says EINVAL
+    // however that fails: no descriptor or memory left is the likelier cause.
+    const int said = errno;
+    const int cause = ResourceShortage().value_or(said);
     throw PlatformError(ErrorNotSupported, std::string("The C library cannot convert ") + from +
-                                               " to " + to + ": " + std::strerror(errno));
+                                               " to " + to + ": " + std::strerror(cause));
   }
   descriptor_.reset(descriptor);
 }

@@ -23,6 +23,7 @@
 #include "platform/core/error.h"
 #include "platform/x11/x11_deadline.h"
 #include "platform/x11/x11_failure.h"
+#include "platform/x11/x11_shortage.h"
 
 namespace platform {
 
@@ -31,10 +32,11 @@ namespace {
 // How long the server may take to answer the connection.
 constexpr std::chrono::seconds ConnectionLimit{10};
 
-// DISPLAY as a message shows it: in quotes, its control characters, quotes
-// and backslashes escaped, and cut short where it is long, so that it can
-// neither steer a terminal nor make a line of any length.
-std::string QuotedDisplayName(std::string_view name) {
+// A name from the environment (DISPLAY, XAUTHORITY) as a message shows it:
+// in quotes, its control characters, quotes and backslashes escaped, and
+// cut short where it is long, so that it can neither steer a terminal nor
+// make a line of any length.
+std::string Quoted(std::string_view name) {
   constexpr std::size_t Longest = 64;
   std::string quoted = "\"";
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -59,7 +61,7 @@ std::string QuotedDisplayName(std::string_view name) {
 
 std::string DisplayName() {
   const char* display = std::getenv("DISPLAY");
-  return QuotedDisplayName(display != nullptr ? display : "");
+  return Quoted(display != nullptr ? display : "");
 }
 
 bool DisplayIsSet() {
@@ -80,7 +82,7 @@ void CheckAuthorityFile() {
   if (stat(path, &status) != 0) return;  // none there: Xlib goes without
   if (!S_ISREG(status.st_mode) || status.st_size > LargestAuthorityFile) {
     throw PlatformError(ErrorNotSupported,
-                        "XAUTHORITY names " + QuotedDisplayName(path) +
+                        "XAUTHORITY names " + Quoted(path) +
                             ", which is not a regular file of X authorities of at most 1 MiB; "
                             "set XAUTHORITY to the display's authority file, or unset it");
   }
@@ -140,29 +142,6 @@ class XlibWords {
   int kept_ = -1;
 };
 
-// How many more descriptors the process may open, counted up to `most`.
-int SpareDescriptors(int most) {
-  std::array<int, 8> taken{};
-  int spare = 0;
-  while (spare < most && spare < static_cast<int>(taken.size())) {
-    const int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0) break;
-    taken[static_cast<std::size_t>(spare++)] = descriptor;
-  }
-  for (int i = 0; i < spare; ++i) close(taken[static_cast<std::size_t>(i)]);
-  return spare;
-}
-
-// Whether the process could not map a few megabytes more (a limit on its
-// address space): then that, not the server, is why the display failed.
-bool ShortOfMemory() {
-  constexpr std::size_t Probe = std::size_t{4} << 20;
-  void* mapped = mmap(nullptr, Probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return true;
-  munmap(mapped, Probe);
-  return false;
-}
-
 // The connection, the authority file and later the picture's memory each
 // take a descriptor of their own; keeping what Xlib says takes two more.
 constexpr int DescriptorsNeeded = 2;
@@ -179,8 +158,8 @@ std::string WhyNoDisplay(const std::string& xlibWords) {
     return "DISPLAY is not set, so there is no X display to show the window on; run kibra in a "
            "desktop session, or set DISPLAY to a running X server";
   }
-  if (SpareDescriptors(DescriptorsNeeded) < DescriptorsNeeded) return TooFewDescriptors();
-  if (ShortOfMemory()) {
+  if (const std::optional<int> shortage = ResourceShortage(DescriptorsNeeded)) {
+    if (*shortage == EMFILE) return TooFewDescriptors();
     return "cannot open the X display " + DisplayName() + ": " + std::strerror(ENOMEM) +
            " (the limit on the program's memory is too low)";
   }
@@ -244,10 +223,11 @@ void RestoreXlibHandlers() {
 _XDisplay* OpenDisplay() {
   if (!DisplayIsSet()) throw PlatformError(ErrorNotSupported, WhyNoDisplay(""));
   CheckAuthorityFile();
-  const int spare = SpareDescriptors(DescriptorsToKeepXlibWords);
-  if (spare < DescriptorsNeeded) throw PlatformError(ErrorNotSupported, TooFewDescriptors());
+  if (ResourceShortage(DescriptorsNeeded) == EMFILE) {
+    throw PlatformError(ErrorNotSupported, TooFewDescriptors());
+  }
   std::optional<XlibWords> words;
-  if (spare >= DescriptorsToKeepXlibWords) words.emplace();
+  if (!ResourceShortage(DescriptorsToKeepXlibWords)) words.emplace();
   const X11Deadline deadline(ConnectionLimit,
                              "kibra: the X display " + DisplayName() +
                                  " did not answer the connection within " +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -87,8 +88,13 @@ TEST_F(RunProgramTest, AStartUpFailureEndsWithOneLineAndStatusOne) {
        },
        "kibra: cannot open the display\n"},
       {"not a platform error",
-       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::runtime_error("out of luck"); },
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> {
+         throw std::runtime_error("out of luck");
+       },
        "kibra: out of luck\n"},
+      {"out of memory",
+       [](platform::ScaleRequest) -> std::unique_ptr<platform::Backend> { throw std::bad_alloc(); },
+       "kibra: not enough memory (the limit on the program's memory is too low)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -440,7 +440,7 @@ TEST_F(e2eDesktop, ASignalEndsTheProgramWithTheErrorBoxUpAsACloseDoes) {
       display_->MovePointerToScreen(1, 100, 100);
       ASSERT_NE(display_->WaitForWindowOf(program_->Pid(), 10s, window_), 0u);
     }
-    kill(program_->Pid(), signal);
+    program_->Signal(signal);
     const std::optional<ExitStatus> status = program_->WaitFor(5s);
     ASSERT_TRUE(status) << "kibra still runs 5 s after the signal, its box up";
     EXPECT_TRUE(status->exited) << status->Describe();

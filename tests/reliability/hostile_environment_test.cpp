@@ -268,6 +268,32 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
   std::filesystem::remove(fifo);
 }
 
+// Limits on the address space from one the program's libraries do not fit
+// in up to one it runs under. Where each failure falls depends on the
+// build, so the limits are walked: whatever fails on the way names the
+// shortage of memory, never a wrong argument, an exception's type or a
+// display that does not answer.
+TEST_F(reliabilityOpeningFailure, TooLittleMemoryIsNeverCalledSomethingElse) {
+  if (Sanitized) GTEST_SKIP() << "skipped under the sanitizers, whose runtime needs more memory";
+  const std::string misleading[] = {"Invalid argument", "std::bad_alloc", "nothing answers there"};
+  int failures = 0;
+  for (long limit = 12 << 20; limit <= 24 << 20; limit += 128 << 10) {
+    SCOPED_TRACE(testing::Message() << "address space of " << limit << " bytes");
+    std::optional<ChildProcess> program = StartKibra(
+        {"--address-space-limit", std::to_string(limit)}, ProgramEnvironment(display_->Name()));
+    ASSERT_TRUE(program);
+    const std::optional<ExitStatus> status = program->WaitFor(3s);
+    if (!status) break;  // it runs: the limits above hold it too
+    const std::string output = program->Output();
+    if (output.find("error while loading shared libraries") != std::string::npos) continue;
+    ++failures;
+    for (const std::string& words : misleading) {
+      EXPECT_EQ(output.find(words), std::string::npos) << "output: " << output;
+    }
+  }
+  std::cerr << failures << " limits failed between the loader's and the program's own\n";
+}
+
 // An authority file with one cookie for every display of every host.
 void WriteAuthority(const std::string& path) {
   std::string bytes;

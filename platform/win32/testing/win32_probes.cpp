@@ -195,6 +195,15 @@ void SendDpiChanged(const Win32Backend& backend, int dpi, Rect suggested) {
                reinterpret_cast<LPARAM>(&place));
 }
 
+std::optional<Point> AskDpiScaledSize(const Win32Backend& backend, int dpi) {
+  SIZE size{0, 0};
+  if (SendMessageW(MainWindowOf(backend).Get(), WM_GETDPISCALEDSIZE, static_cast<WPARAM>(dpi),
+                   reinterpret_cast<LPARAM>(&size)) == FALSE) {
+    return std::nullopt;
+  }
+  return Point{size.cx, size.cy};
+}
+
 void PostCloseRequest(const Win32Backend& backend) {
   Post(MainWindowOf(backend).Get(), WM_CLOSE, 0, 0);
 }

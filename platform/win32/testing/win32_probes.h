@@ -4,6 +4,7 @@
 // it without <windows.h>.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ void InvalidateClient(const Win32Backend& backend);
 // WM_DPICHANGED with `dpi` and the outer rectangle it suggests, in screen
 // pixels; returns once the window has handled it.
 void SendDpiChanged(const Win32Backend& backend, int dpi, Rect suggested);
+// What Windows asks first (WM_GETDPISCALEDSIZE): the outer size, in screen
+// pixels, the window will want at `dpi`; nothing where it leaves that to
+// Windows (answers FALSE).
+std::optional<Point> AskDpiScaledSize(const Win32Backend& backend, int dpi);
 void PostCloseRequest(const Win32Backend& backend);
 // Puts the pointer at `screen` (SetCursorPos).
 void PlacePointer(Point screen);

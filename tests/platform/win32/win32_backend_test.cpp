@@ -221,7 +221,8 @@ TEST(Win32Backend, ShowsTheWindowAtTheScaleAskedForAndSpeaksInLogicalPixels) {
 // of it: no scale above 1 leaves room for a 540 x 400 client area and its
 // frame, so a new density's scale is lowered to 1 (the scale taken where
 // there is room, and the picture re-made at it, are tested on a display:
-// tests/windows/form1_on_display_test.cpp).
+// tests/windows/form1_on_display_test.cpp, which also starts changes of
+// density from scale 2).
 TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiChanges) {
   struct Case {
     const char* what;
@@ -243,6 +244,10 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
     const std::unique_ptr<NativeWindow> window =
         backend.CreateMainWindow(MainWindowDescription());
     const std::vector<std::uint8_t> logical = CopyOversizedPattern(*window);
+    // Asked first, the size the window will want at the new density holds
+    // its client area at the new scale and a frame (whose size at that
+    // density Wine does not take, so only its bounds are checked).
+    const std::optional<Point> asked = win32_test::AskDpiScaledSize(backend, c.dpi);
     const Rect suggested{301, 157, 301 + 700, 157 + 500};
     ASSERT_EQ(win32_test::MainWindowWorkArea(backend), (Rect{0, 0, 1024, 768}))
         << "Wine's monitor without a display is not the one this test is written for";
@@ -255,6 +260,11 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
     const Rect outer = win32_test::OuterRectOnScreen(backend);
     EXPECT_EQ(outer.Left, suggested.Left);
     EXPECT_EQ(outer.Top, suggested.Top);
+    ASSERT_TRUE(asked) << "WM_GETDPISCALEDSIZE was left to Windows";
+    const Point frame{asked->X - 540 * c.shownScale, asked->Y - 400 * c.shownScale};
+    EXPECT_TRUE(frame.X >= 0 && frame.X < 100 && frame.Y >= 0 && frame.Y < 200)
+        << "WM_GETDPISCALEDSIZE answered " << asked->X << " x " << asked->Y << ", not the size "
+        << "at scale " << c.shownScale;
     EXPECT_EQ(window->OuterRect(),
               ToLogical(ScreenRect{outer.Left, outer.Top, outer.Right, outer.Bottom}, scale));
     EXPECT_EQ(PixelsOffTheirBlock(win32_test::CaptureClient(backend), logical, 540, 400, scale), 0)

@@ -1,0 +1,44 @@
+#include "platform/x11/x11_shortage.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+
+namespace platform {
+
+namespace {
+
+// How many more descriptors the process may open, counted up to `most`.
+int SpareDescriptors(int most) {
+  std::array<int, 8> taken{};
+  int spare = 0;
+  while (spare < most && spare < static_cast<int>(taken.size())) {
+    const int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) break;
+    taken[static_cast<std::size_t>(spare++)] = descriptor;
+  }
+  for (int i = 0; i < spare; ++i) close(taken[static_cast<std::size_t>(i)]);
+  return spare;
+}
+
+bool ShortOfMemory() {
+  constexpr std::size_t Probe = std::size_t{4} << 20;
+  void* mapped = mmap(nullptr, Probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return true;
+  munmap(mapped, Probe);
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> ResourceShortage(int descriptors) {
+  if (SpareDescriptors(descriptors) < descriptors) return EMFILE;
+  if (ShortOfMemory()) return ENOMEM;
+  return std::nullopt;
+}
+
+}  // namespace platform
