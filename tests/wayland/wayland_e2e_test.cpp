@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <set>
@@ -39,6 +40,9 @@ constexpr auto WindowTimeout = 15s;
 // 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
 constexpr int PointerPaintsX = WindowX + 200, PointerPaintsY = WindowY + 200;
 constexpr CellPosition PaintedCell{100, 100};
+// Where the pointer waits off the window, its picture clear of the window
+// and of the places Shown reads.
+constexpr int PointerAwayX = 980, PointerAwayY = 720;
 
 struct ScreenPoint {
   int x = 0, y = 0;
@@ -71,11 +75,27 @@ class waylandKibraOnSway : public testing::Test {
     const auto deadline = SteadyClock::now() + WindowTimeout;
     while (SteadyClock::now() < deadline) {
       const std::optional<SwayWindow> window = sway_->Window();
-      if (window && window->pid == program_->Pid() && window->x == WindowX) return;
+      if (window && window->pid == program_->Pid() && window->x == WindowX && Shown()) return;
       ASSERT_TRUE(program_->Running()) << "kibra ended: " << program_->Output();
       std::this_thread::sleep_for(20ms);
     }
     FAIL() << "no window of kibra appeared at its place";
+  }
+
+  // Whether the output shows the window at its place and nowhere else:
+  // sway's tree has the place before the surface is there, and a pointer
+  // that comes meanwhile enters the surface where it was (at the layout's
+  // corner, before the rule moved it).
+  bool Shown() const {
+    const std::optional<BgrxImage> output = sway_->Capture();
+    if (!output) return false;
+    const int s = sway_->Scale();
+    const auto background = [&](int x, int y) {
+      return std::memcmp(output->Pixel(x * s, y * s), output->Pixel(output->width - 1, 0), 3) == 0;
+    };
+    return background(0, 0) && background(WindowX - 1, WindowY - 1) &&
+           !background(WindowX, WindowY) && !background(WindowX + WindowWidth - 1,
+                                                        WindowY + WindowHeight - 1);
   }
 
   std::optional<Caption> ReadCaption() {
@@ -105,7 +125,7 @@ class waylandKibraOnSway : public testing::Test {
   // the window for the capture and brought back before the program goes on.
   Snapshot TakeSnapshot(std::optional<ScreenPoint> pointer) {
     program_->Pause();
-    if (pointer) sway_->MovePointer(0, 0);
+    if (pointer) sway_->MovePointer(PointerAwayX, PointerAwayY);
     // Let the compositor show what the program committed before it stopped.
     std::this_thread::sleep_for(50ms);
     Snapshot snapshot{ReadCaption(), sway_->Capture()};
@@ -136,7 +156,7 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   // The pointer comes over the window once the window is at its place:
   // sway tells a surface nothing of a pointer that stays put while the
   // surface moves under it.
-  ASSERT_TRUE(sway_->MovePointer(0, 0)) << "the pointer tool failed";
+  ASSERT_TRUE(sway_->MovePointer(PointerAwayX, PointerAwayY)) << "the pointer tool failed";
   ASSERT_NO_FATAL_FAILURE(StartProgram(arguments));
   ASSERT_TRUE(sway_->MovePointer(PointerPaintsX, PointerPaintsY));
   const std::optional<SwayWindow> window = sway_->Window();
