@@ -73,6 +73,9 @@ void WaylandConnection::BindGlobals() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   Roundtrip();  // the globals
+  // The outputs' scales, and what the compositor says to the binds: an
+  // error it raises goes before what it lacks.
+  Roundtrip();
   const auto missing = [](const char* what) {
     return PlatformError(ErrorNotSupported,
                          std::string("the Wayland compositor offers no ") + what);
@@ -81,7 +84,6 @@ void WaylandConnection::BindGlobals() {
   if (compositorVersion_ < 3) throw missing("wl_compositor of version 3 or later");
   if (shm_ == nullptr) throw missing("wl_shm");
   if (wmBase_ == nullptr) throw missing("xdg_wm_base (xdg-shell)");
-  Roundtrip();  // the outputs' scales
 }
 
 void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t name,

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -414,21 +415,23 @@ TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
   }
 }
 
-// A compositor that answers but lacks what the program needs: one line
-// naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
+// A compositor that answers but lacks what the program needs, or raises a
+// protocol error: one line naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
 // handed down, which the program takes before WAYLAND_DISPLAY.
-TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
+TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksOrTheErrorItRaisesInOneLine) {
   struct Case {
     std::uint32_t compositorVersion;
-    const char* says;
+    bool refuses;
+    const char* says;  // a regular expression
   };
   const Case cases[] = {
-      {4, "kibra: the Wayland compositor offers no xdg_wm_base (xdg-shell)\n"},
-      {2, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+      {4, false, R"(kibra: the Wayland compositor offers no xdg_wm_base \(xdg-shell\)\n)"},
+      {2, false, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+      {4, true, "kibra: the Wayland compositor raised error 7 on wl_compositor#[0-9]+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    BareCompositor compositor(c.compositorVersion);
+    BareCompositor compositor(c.compositorVersion, c.refuses);
     std::map<std::string, std::string> env = CurrentEnvironment();
     env.erase("DISPLAY");
     env["WAYLAND_DISPLAY"] = "kibra-test-no-such-compositor";
@@ -439,7 +442,7 @@ TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
     const std::optional<ExitStatus> status = program->WaitFor(10s);
     ASSERT_TRUE(status) << "kibra kept running on a compositor without what it needs";
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-    EXPECT_EQ(program->Output(), c.says);
+    EXPECT_TRUE(std::regex_match(program->Output(), std::regex(c.says))) << program->Output();
   }
 }
 
