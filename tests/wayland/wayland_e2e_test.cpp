@@ -381,6 +381,37 @@ TEST_F(waylandKibraOnSway, ChoosesWaylandBesideDisplayAndX11WhenAsked) {
   EXPECT_EQ(forced->Output().rfind("kibra: DISPLAY is not set", 0), 0u) << forced->Output();
 }
 
+// The title bar and close box on sway are sway's: the program asks for them
+// through xdg-decoration instead of leaving the window bare, as a client
+// that says nothing is taken to draw its own.
+TEST(waylandKibraDecorations, SwayDrawsTheTitleBarTheProgramAsksFor) {
+  std::string why;
+  const std::unique_ptr<HeadlessSway> sway = HeadlessSway::Start(why, 1, /*borders=*/true);
+  if (!sway) GTEST_SKIP() << "Wayland end-to-end test skipped, sway could not start: " << why;
+  std::optional<ChildProcess> program =
+      ChildProcess::Start({KIBRA_PROGRAM}, sway->ClientEnvironment(), MakeTempFile("deco"));
+  ASSERT_TRUE(program);
+  // sway's tree says "none" until it has settled the border, at once with
+  // the decoration: then "normal" (sway's title bar) or "csd" (the
+  // client's own, which is none).
+  std::optional<SwayWindow> window;
+  const auto placed = [&] {
+    return window && window->pid == program->Pid() && window->x >= WindowX &&
+           window->border != "none";
+  };
+  const auto deadline = SteadyClock::now() + WindowTimeout;
+  while (SteadyClock::now() < deadline && !placed()) {
+    std::this_thread::sleep_for(20ms);
+    window = sway->Window();
+  }
+  ASSERT_TRUE(placed()) << program->Output();
+  EXPECT_EQ(window->border, "normal");
+  // The content lies below sway's title bar, at the window's size.
+  EXPECT_GT(window->y, WindowY);
+  EXPECT_EQ(window->width, WindowWidth);
+  EXPECT_EQ(window->height, WindowHeight);
+}
+
 // Without a compositor that answers: one line, status 1.
 TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
   struct Case {
