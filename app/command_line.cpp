@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -13,8 +12,10 @@ constexpr std::string_view Usage =
     "Conway's Game of Life on a 271 x 201 grid in one window. The pointer\n"
     "paints live cells; holding the space key holds the generations back.\n"
     "  --scale N  show each pixel of the window as N x N pixels of the screen,\n"
-    "             N a whole number from 1 to 8; without it, the scale the\n"
-    "             desktop asks for\n"
+    "             N a whole number from 1 to 8, even where the window then\n"
+    "             does not fit on the screen; without it, the scale the\n"
+    "             desktop asks for, or the largest below it at which the\n"
+    "             whole window fits the screen's work area\n"
     "  --backend=wayland|x11  show the window through a Wayland compositor\n"
     "             (WAYLAND_DISPLAY) or an X server (DISPLAY); without it,\n"
     "             Wayland where a compositor answers, else X11\n"
@@ -100,10 +101,4 @@ CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
   const std::span<const char* const> all(argv, static_cast<std::size_t>(argc));
   return AnswerCommandLine(all.empty() ? all : all.subspan(1), KIBRA_VERSION);
-}
-
-int Deliver(const CommandLineAnswer& answer) {
-  std::fputs(answer.Stdout.c_str(), stdout);
-  std::fputs(answer.Stderr.c_str(), stderr);
-  return answer.ExitStatus;
 }

@@ -3,7 +3,8 @@
 // "--scale N" and "--backend=NAME" alone, it opens its window; "--help" or "--version" alone is
 // answered on stdout and ends the program with status 0; anything else is
 // refused with the usage on stderr and status 2, before any window system
-// is touched.
+// is touched. The entry shows the texts through platform::ShowConsoleText,
+// which finds the user where a windowed program has no console.
 
 #include <span>
 #include <string>
@@ -37,6 +38,3 @@ CommandLineAnswer AnswerCommandLine(std::span<const char* const> arguments,
 
 // The answer for this build's own version.
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);
-
-// Prints the answer's texts and gives its exit status.
-int Deliver(const CommandLineAnswer& answer);

@@ -4,11 +4,15 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "platform/core/console_text.h"
 #include "platform/core/native_backend.h"
 
 int main(int argc, char** argv) {
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
-  if (!answer.Run) return Deliver(answer);
+  if (!answer.Run) {
+    platform::ShowConsoleText(answer.Stdout, answer.Stderr);
+    return answer.ExitStatus;
+  }
   return RunProgram(
       [&answer](platform::ScaleRequest scale) {
         return platform::MakeNativeBackend(scale, answer.RequestedBackend);

@@ -1,10 +1,14 @@
 // The computing part of one tick (CountPass, DrawAndCommitPass sorting the
 // live cells into bands of rows, ClearAndDrawFrame) into a BackBuffer of a
 // framed window's size, 546 x 430, over the first 1,000 generations of five
-// fresh soups; beside it the tick as it was before the one sweep
+// fresh soups; beside it the step alone (CountPass, DrawAndCommitPass with a
+// visitor that does nothing), the tick as it was before the one sweep
 // (ClearFrame, CountPass, DrawAndCommitPass with DrawCell), the plain tick
 // (the literal step and a byte-at-a-time blend) and one memset of the
-// BackBuffer, the floor of a frame that is cleared every tick.
+// BackBuffer, the floor of a frame that is cleared every tick; the share of
+// the cells whose square looks different from one frame to the next; and
+// the step, the tick and the memset each after a 100 ms sleep, as the
+// program meets them.
 //
 // Items are generations; the time of one generation is the iteration time
 // divided by 1,000 (reported as the counter ns_per_generation).
@@ -14,6 +18,8 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -48,6 +54,11 @@ void Report(benchmark::State& state) {
   state.counters["ns_per_generation"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * Generations,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::int32_t StepGeneration() {
+  CountPass();
+  return DrawAndCommitPass([](int, int, std::uint8_t) {});
 }
 
 // The one-sweep tick and the tick before it.
@@ -89,7 +100,83 @@ void TickOf(benchmark::State& state) {
 }
 
 void BM_Tick(benchmark::State& state) { TickOf<SweptGeneration>(state); }
+void BM_Step(benchmark::State& state) { TickOf<StepGeneration>(state); }
 void BM_ClearThenBlendTick(benchmark::State& state) { TickOf<ClearThenBlendGeneration>(state); }
+
+// The share of the cells whose square looks different from the last frame
+// (its cell born or dead, or its count's opacity another), over all 1,000
+// generations and over the mature soup of generations 100 to 999: what a
+// tick that wrote only changed squares would write. range(0): the soup.
+void BM_ChangedShare(benchmark::State& state) {
+  MakeBackBuffer();
+  UseStepPath(AvailableStepPaths().back());
+  static std::uint8_t shown[ColumnCount][RowCount];
+  double all = 0, mature = 0;
+  for (auto _ : state) {
+    Seed(Soups[state.range(0)]);
+    std::memset(shown, 0, sizeof shown);  // a black picture
+    all = mature = 0;
+    for (int g = 0; g < Generations; ++g) {
+      CountPass();
+      int changed = 0;
+      for (int col = 0; col <= MaxCol; ++col) {
+        for (int row = 0; row <= MaxRow; ++row) {
+          const std::uint8_t look = IsLive(Cells[col][row]) ? CellAlpha(Cells[col][row].Neighbours) : 0;
+          changed += look != shown[col][row];
+          shown[col][row] = look;
+        }
+      }
+      SweptGeneration();
+      const double share = static_cast<double>(changed) / CellCount;
+      all += share;
+      if (g >= 100) mature += share;
+    }
+  }
+  state.counters["changed_share"] = all / Generations;
+  state.counters["changed_share_100_999"] = mature / (Generations - 100);
+}
+
+// After each 100 ms sleep, as in the program: the step alone and the tick
+// from the same grids, and a memset of a frame-sized buffer, each after a
+// sleep of its own, over 20 generations from generation range(1) of soup
+// range(0).
+void BM_AfterSleep(benchmark::State& state) {
+  constexpr int SleptGenerations = 20;
+  MakeBackBuffer();
+  UseStepPath(AvailableStepPaths().back());
+  static std::vector<std::uint8_t> frame(static_cast<std::size_t>(BackBuffer->Stride()) * BackBuffer->Height());
+  static CellGrid savedCells, savedNext;
+  std::chrono::nanoseconds step{0}, tick{0}, memset{0};
+  std::int64_t live = 0;
+  const auto timed = [&](auto&& work, std::chrono::nanoseconds& spent) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    benchmark::ClobberMemory();
+    spent += std::chrono::steady_clock::now() - start;
+  };
+  for (auto _ : state) {
+    Seed(Soups[state.range(0)]);
+    for (int g = 0; g < state.range(1); ++g) SweptGeneration();
+    for (int g = 0; g < SleptGenerations; ++g) {
+      std::memcpy(savedCells, Cells, sizeof(CellGrid));
+      std::memcpy(savedNext, NextCells, sizeof(CellGrid));
+      timed([&] { live += StepGeneration(); }, step);
+      std::memcpy(Cells, savedCells, sizeof(CellGrid));
+      std::memcpy(NextCells, savedNext, sizeof(CellGrid));
+      timed([&] { live += SweptGeneration(); }, tick);
+      timed([&] { std::memset(frame.data(), static_cast<int>(live), frame.size()); }, memset);
+    }
+  }
+  benchmark::DoNotOptimize(live);
+  const double generations = static_cast<double>(state.iterations()) * SleptGenerations;
+  const auto us = [&](std::chrono::nanoseconds t) {
+    return std::chrono::duration<double, std::micro>(t).count() / generations;
+  };
+  state.counters["step_us"] = us(step);
+  state.counters["tick_us"] = us(tick);
+  state.counters["memset_us"] = us(memset);
+}
 
 // As the program meets it: after each 100 ms wait the frame and the grids
 // have left the caches. Before each generation, untimed, 64 MiB are
@@ -172,6 +259,11 @@ constexpr int Avx2 = static_cast<int>(StepPath::Avx2);
 BENCHMARK(BM_Tick)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {Vector, Avx2}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {Vector, Avx2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangedShare)->DenseRange(0, 4, 1)->Iterations(1);
+BENCHMARK(BM_AfterSleep)->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 200}})->Iterations(1);
 BENCHMARK(BM_ClearThenBlendTick)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {Avx2}})
     ->Unit(benchmark::kMillisecond);

@@ -29,8 +29,13 @@ python3 -m http.server "$port" --bind 127.0.0.1 --directory "$folder" >/dev/null
 server=$!
 stop_server() { kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; }
 trap stop_server EXIT
+# Until the page answers; python3, which serves it, asks too.
+answers() {
+  python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=2).read()' \
+    "$1" 2>/dev/null
+}
 for _ in $(seq 50); do
-  curl -fsS -o /dev/null "$address" 2>/dev/null && break
+  answers "$address" && break
   kill -0 "$server" 2>/dev/null || { echo "run-web: the server could not start on port $port" >&2; exit 1; }
   sleep 0.1
 done

@@ -7,12 +7,15 @@
 #   scripts/screenshot.sh [PROGRAM [PICTURE]]
 #
 # PROGRAM defaults to the Release build that ./run makes, PICTURE to
-# docs/screenshot.png.
+# docs/screenshot.png. The picture is taken by the same build's
+# kibra_screenshot (tools/screenshot), which ./run builds too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/app/kibra}
 picture=${2:-docs/screenshot.png}
+tool=$(dirname "$program")/../tools/screenshot/kibra_screenshot
 [[ -x "$program" ]] || { echo "screenshot: no program at $program; build it with ./run" >&2; exit 1; }
+[[ -x "$tool" ]] || { echo "screenshot: no kibra_screenshot at $tool; build it with ./run" >&2; exit 1; }
 # IPA Gothic draws the title's Japanese words.
 scripts/install-packages.sh screenshot
 
@@ -55,18 +58,13 @@ done
 [[ -n "$window" ]] || fail "no kibra window appeared"
 sleep 4
 
-# The frame is the window's top-most ancestor below the root.
-root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-frame=$window
-while :; do
-  parent=$(xwininfo -children -id "$frame" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-  [[ -n "$parent" && $((parent)) -ne $((root)) ]] || break
-  frame=$parent
-done
-((frame != window)) || fail "the window has no frame: is openbox managing it?"
-geometry() { xwininfo -id "$frame" | sed -n "s/^ *$1: *\(-\?[0-9]*\).*/\1/p"; }
-x=$(geometry "Absolute upper-left X") y=$(geometry "Absolute upper-left Y")
-width=$(geometry Width) height=$(geometry Height)
 mkdir -p "$(dirname "$picture")"
-import -window root -crop "${width}x${height}+${x}+${y}" +repage "$picture"
-echo "screenshot: the framed window, ${width} x ${height} at ($x, $y), saved to $picture"
+"$tool" --frame "$picture" || fail "the screenshot could not be taken"
+size=$(PYTHONPATH=scripts python3 -c '
+import sys
+from png_file import read_png
+width, height, _ = read_png(open(sys.argv[1], "rb").read())
+print(width, height)' "$picture")
+read -r width height <<<"$size"
+((width > 540 && height > 400)) || fail "the picture is $width x $height: is openbox framing the window?"
+echo "screenshot: the framed window, $width x $height, saved to $picture"

@@ -3,8 +3,12 @@
 # and its socket is there, else on its X display. Where neither can be
 # reached it says why, runs kibra on a private virtual display for a few
 # seconds, saves a screenshot of the window and prints where it is.
+#   start.sh PROGRAM SCREENSHOT_TOOL
+# SCREENSHOT_TOOL is the build's kibra_screenshot, which reads the window's
+# pixels over the X connection and writes the PNG itself.
 set -euo pipefail
 program=$1
+screenshot_tool=$2
 shots=${KIBRA_SCREENSHOT_DIR:-screenshots}
 
 # A Wayland compositor's socket: WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR
@@ -45,6 +49,8 @@ if ! kill -0 "$kibra" 2>/dev/null; then
 fi
 mkdir -p "$shots"
 shot="$shots/kibra.png"
-# With no window manager the window's client area sits at (209, 113).
-DISPLAY=$display import -window root -crop 540x400+209+113 +repage "$shot"
+if ! DISPLAY=$display "$screenshot_tool" "$shot"; then
+  echo "start: the screenshot of the window could not be taken" >&2
+  exit 1
+fi
 echo "start: screenshot of the window saved to $(realpath "$shot")"

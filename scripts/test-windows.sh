@@ -41,6 +41,12 @@ tests/windows/wine-exec.sh wineboot.exe -i >"$boot_log" 2>&1
 # No display for the unit tests; the tests that show kibra.exe bring their
 # own. Those restart the wineserver, and the package test builds two
 # release trees, so these (label "alone") come after the others, one at a
-# time.
-env -u DISPLAY ctest --preset windows-unit -j"$jobs"
-env -u DISPLAY ctest --preset windows-alone
+# time. Both run whatever the first gives; the script fails at the end,
+# naming each that failed.
+failed=()
+env -u DISPLAY ctest --preset windows-unit -j"$jobs" || failed+=(windows-unit)
+env -u DISPLAY ctest --preset windows-alone || failed+=(windows-alone)
+if ((${#failed[@]} != 0)); then
+  echo "windows: FAILED: the tests of ${failed[*]}"
+  exit 1
+fi

@@ -5,6 +5,13 @@
 ;
 ; Defined on makensis's command line: VERSION (x.y.z), STAGE (the folder
 ; holding kibra.exe, LICENSE.txt and README.txt), ICON and OUTFILE.
+;
+; The uninstaller removes everything or changes nothing. While kibra runs
+; (its window's class is always kibra.Form) it asks to close it: Retry
+; closes kibra and goes on, Cancel leaves everything as it was; run
+; silently (/S) it cancels. Exit statuses: 0 removed; 2 cancelled, kibra
+; running; 3 kibra.exe could not be removed (held by another program),
+; nothing removed.
 
 ; A 64-bit installer for the 64-bit program: it runs wherever kibra.exe does,
 ; under a 64-bit Wine too.
@@ -15,12 +22,17 @@ SetCompressor /SOLID lzma
 SetDateSave off
 RequestExecutionLevel user
 
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kibra"
+!define WINDOW_CLASS "kibra.Form"
 
 Name "kibra ${VERSION}"
 OutFile "${OUTFILE}"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\kibra"
 ShowInstDetails show
 ShowUninstDetails show
@@ -32,10 +44,42 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "kibra ${VERSION} installer"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+; The last page offers to start kibra, ticked.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\kibra.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start kibra"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Before anything is removed: kibra closed, or the user's word to leave it.
+Function un.onInit
+  ${Do}
+    FindWindow $0 "${WINDOW_CLASS}"
+    ${If} $0 == 0
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "kibra is running. It must be closed before it can be removed.$\n$\nRetry closes kibra and goes on; Cancel leaves kibra installed as it is." \
+      /SD IDCANCEL IDRETRY close
+    SetErrorLevel 2
+    Quit
+  close:
+    ; Asked as its close box asks; given a few seconds to go.
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    StrCpy $1 0
+    ${DoWhile} $1 < 50
+      FindWindow $0 "${WINDOW_CLASS}"
+      ${If} $0 == 0
+        ${Break}
+      ${EndIf}
+      Sleep 100
+      IntOp $1 $1 + 1
+    ${Loop}
+  ${Loop}
+FunctionEnd
 
 Section "kibra"
   ; The current user's Start menu, not every user's.
@@ -56,12 +100,24 @@ Section "kibra"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ; What Apps & features shows as the size, in KiB: the installed folder's.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
-  Delete "$SMPROGRAMS\kibra.lnk"
+  ; kibra.exe first: where anything still holds it, nothing has been
+  ; removed yet, and nothing is.
   Delete "$INSTDIR\kibra.exe"
+  ${If} ${FileExists} "$INSTDIR\kibra.exe"
+    MessageBox MB_OK|MB_ICONSTOP \
+      "kibra.exe is in use and cannot be removed. Close kibra and run the uninstaller again; nothing was removed." \
+      /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+  Delete "$SMPROGRAMS\kibra.lnk"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"

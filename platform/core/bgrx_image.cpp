@@ -216,6 +216,13 @@ BgrxImage::BgrxImage(std::int32_t width, std::int32_t height, Colour background)
   FillBgrx(BgrxView{bytes_.data(), width_, height_}, background);
 }
 
+CopyRegion CopyAtScale(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height, const BitmapHandle& source,
+                       std::int32_t sourceX, std::int32_t sourceY) {
+  if (scale.Factor == 1) return CopyIntoBgrx(dest, x, y, width, height, source, sourceX, sourceY);
+  return EnlargeIntoBgrx(dest, scale, x, y, width, height, source, sourceX, sourceY);
+}
+
 CopyRegion BgrxImage::CopyFrom(std::int32_t x, std::int32_t y, std::int32_t width,
                                std::int32_t height, const BitmapHandle& source,
                                std::int32_t sourceX, std::int32_t sourceY) {

@@ -63,6 +63,12 @@ CopyRegion EnlargeIntoBgrx(BgrxView dest, Scale scale, std::int32_t x, std::int3
                            std::int32_t width, std::int32_t height, const BitmapHandle& source,
                            std::int32_t sourceX, std::int32_t sourceY);
 
+// The copy of a window's client area shown at `scale`, for every backend:
+// CopyIntoBgrx at scale 1, EnlargeIntoBgrx above it.
+CopyRegion CopyAtScale(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height, const BitmapHandle& source,
+                       std::int32_t sourceX, std::int32_t sourceY);
+
 class BgrxImage {
  public:
   // Every pixel starts as `background`, a plain RGB colour value.

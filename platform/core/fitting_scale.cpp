@@ -10,12 +10,17 @@ bool FitsAtScale(const WindowToFit& window, Scale scale, const ScreenRect& area)
                              window.Frame.Left + window.Frame.Right;
   const std::int64_t height = std::int64_t{window.Client.Height} * scale.Factor +
                               window.Frame.Top + window.Frame.Bottom;
-  if (!window.Corner) {
-    return width <= std::int64_t{area.Right} - area.Left &&
-           height <= std::int64_t{area.Bottom} - area.Top;
+  // A logical corner moves with the scale; a corner on the screen stays.
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  if (const auto* logical = std::get_if<LogicalPoint>(&window.Corner)) {
+    left = std::int64_t{logical->X} * scale.Factor;
+    top = std::int64_t{logical->Y} * scale.Factor;
+  } else {
+    const ScreenPoint& placed = std::get<ScreenPoint>(window.Corner);
+    left = placed.X;
+    top = placed.Y;
   }
-  const std::int64_t left = std::int64_t{window.Corner->X} * scale.Factor;
-  const std::int64_t top = std::int64_t{window.Corner->Y} * scale.Factor;
   return left >= area.Left && top >= area.Top && left + width <= area.Right &&
          top + height <= area.Bottom;
 }

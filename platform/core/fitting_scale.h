@@ -8,7 +8,7 @@
 // of it, frame included, lies inside. A scale the user asked for on the
 // command line is kept as it is: this rule is for the system's.
 
-#include <optional>
+#include <variant>
 
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/scale.h"
@@ -24,18 +24,18 @@ struct FrameThickness {
   friend bool operator==(const FrameThickness&, const FrameThickness&) = default;
 };
 
-// A window as the rule sees it: its outer corner (the frame's top-left) in
-// logical pixels, so that it moves with the scale, or nothing where only
-// its size counts (a window already on the screen, which stays where it
-// is); its client area in logical pixels; its frame.
+// A window as the rule sees it: its outer corner (the frame's top-left),
+// in logical pixels where it moves with the scale (a window being made at
+// its logical place), in screen pixels where it stays (a window already on
+// the screen, whose scale changes where it stands); its client area in
+// logical pixels; its frame.
 struct WindowToFit {
-  std::optional<LogicalPoint> Corner;
+  std::variant<LogicalPoint, ScreenPoint> Corner;
   LogicalSize Client;
   FrameThickness Frame;
 };
 
-// Whether the window at `scale` lies wholly inside `area`: by its corner
-// and size where it has a corner, by its size alone where it has none.
+// Whether the whole window at `scale` lies inside `area`.
 bool FitsAtScale(const WindowToFit& window, Scale scale, const ScreenRect& area);
 
 // The largest scale from `chosen` down to MinScaleFactor at which the

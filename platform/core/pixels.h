@@ -38,7 +38,8 @@ struct BitmapHandle {
   PixelFormat Format = PixelFormat::pf32bit;
   const PaletteEntries* Palette = nullptr;  // 8 bits only
   // The backend's storage the pixels live in, where it lent them; a backend
-  // recognises its own and shows it without a copy.
+  // recognises its own and shows it without a copy (ShownAsLent in
+  // platform/core/pixel_storage.h).
   const PixelStorage* Storage = nullptr;
 };
 

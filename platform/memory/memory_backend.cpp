@@ -34,9 +34,11 @@ struct MemoryBackend::StorageRecord {
 
 class MemoryBackend::Storage final : public PixelStorage {
  public:
-  Storage(std::int32_t width, std::int32_t height, std::shared_ptr<StorageRecord> record)
+  Storage(const PixelLender& lender, std::int32_t width, std::int32_t height,
+          std::shared_ptr<StorageRecord> record)
       : bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0),
         record_(std::move(record)) {
+    MarkLent(lender, bytes_.data(), width, height);
     record_->Owner = this;
     record_->Seen = LentPixels{.Storage = this,
                                .Data = bytes_.data(),
@@ -56,7 +58,7 @@ class MemoryBackend::Storage final : public PixelStorage {
   }
 
   // A copy to the window: the window system reads these pixels from now on.
-  void StartRead() {
+  void StartRead() const {
     record_->EndRead(bytes_);  // a read not awaited ends at the next one
     ++record_->Seen.Shown;
     record_->Seen.BeingRead = true;
@@ -104,14 +106,10 @@ class MemoryBackend::Window final : public NativeWindow {
   void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     const BitmapHandle& source, std::int32_t sourceX,
                     std::int32_t sourceY) override {
-    if (scale_.Factor == 1) {
-      shown_.CopyFrom(x, y, width, height, source, sourceX, sourceY);
-    } else {
-      EnlargeIntoBgrx(BgrxView{shown_.Data(), shown_.Width(), shown_.Height()}, scale_, x, y,
-                      width, height, source, sourceX, sourceY);
-    }
+    CopyAtScale(BgrxView{shown_.Data(), shown_.Width(), shown_.Height()}, scale_, x, y, width,
+                height, source, sourceX, sourceY);
     if (backend_ == nullptr) return;
-    Storage* lent = backend_->LentStorage(source.Storage);
+    const Storage* lent = OwnStorage<Storage>(source.Storage, backend_->lender_);
     if (lent != nullptr) lent->StartRead();
     backend_->frames_.push_back(
         CopiedFrame{shown_.Width(), shown_.Height(), shown_.Bytes(), lent});
@@ -263,17 +261,9 @@ std::unique_ptr<PixelStorage> MemoryBackend::LendPixels(std::int32_t width, std:
   }
   if (!lendsPixels_) return nullptr;
   auto record = std::make_shared<StorageRecord>();
-  auto storage = std::make_unique<Storage>(width, height, record);
+  auto storage = std::make_unique<Storage>(lender_, width, height, record);
   lent_.push_back(std::move(record));
   return storage;
-}
-
-MemoryBackend::Storage* MemoryBackend::LentStorage(const PixelStorage* storage) const {
-  if (storage == nullptr) return nullptr;
-  for (const std::shared_ptr<StorageRecord>& record : lent_) {
-    if (record->Owner != nullptr && record->Owner == storage) return record->Owner;
-  }
-  return nullptr;
 }
 
 std::vector<LentPixels> MemoryBackend::Lent() const {

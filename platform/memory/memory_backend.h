@@ -183,10 +183,6 @@ class MemoryBackend final : public Backend {
   class Storage;
   struct StorageRecord;
 
-  // `storage` where it is one this backend lent and still lends; nullptr
-  // for any other.
-  Storage* LentStorage(const PixelStorage* storage) const;
-
   struct CursorFailure {
     int code;
     std::string text;
@@ -216,6 +212,7 @@ class MemoryBackend final : public Backend {
   std::vector<CopiedFrame> frames_;
   std::vector<ErrorBoxRecord> errorBoxes_;
   bool lendsPixels_ = true;
+  PixelLender lender_;
   std::optional<PlatformError> lendFailure_;
   // Shared with each storage, which may outlive the backend.
   std::vector<std::shared_ptr<StorageRecord>> lent_;

@@ -74,6 +74,8 @@ EM_JS(void, kibra_add_canvas, (int width, int height, platform::WebPage* page), 
     if (caption) {
       caption.style.width = frame.style.width;
       caption.style.marginLeft = frame.style.marginLeft;
+      // A tick's title takes some 460 CSS pixels in the page's type.
+      caption.classList.toggle('kibra-narrow', width * shrink < 480);
     }
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';

@@ -98,7 +98,7 @@ Colour Win32Backend::SysColor(int index) {
 }
 
 std::unique_ptr<PixelStorage> Win32Backend::LendPixels(std::int32_t width, std::int32_t height) {
-  return DibPixels::Make(width, height);
+  return DibPixels::Make(width, height, &state_->lender);
 }
 
 void Win32Backend::ShowErrorBox(std::string_view title, std::string_view text) {

@@ -29,6 +29,15 @@ UINT SystemDpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+ScreenRect WorkAreaOfMonitor(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) {
+    return ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return ScreenRect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 }  // namespace
 
 UINT MonitorDpiAt(POINT point) {
@@ -61,6 +70,24 @@ bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD extendedStyle, UINT d
   // Without it, Windows sizes frames for the system's DPI, as this does.
   if (adjustForDpi != nullptr) return adjustForDpi(&rect, style, FALSE, extendedStyle, dpi) != 0;
   return AdjustWindowRectEx(&rect, style, FALSE, extendedStyle) != 0;
+}
+
+FrameThickness FrameAtDpi(DWORD style, DWORD extendedStyle, UINT dpi) {
+  RECT outer{0, 0, 0, 0};
+  if (!AdjustWindowRectForDpi(outer, style, extendedStyle, dpi)) return FrameThickness{};
+  return FrameThickness{-outer.left, -outer.top, outer.right, outer.bottom};
+}
+
+ScreenRect WorkAreaAt(POINT point) {
+  return WorkAreaOfMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
+}
+
+ScreenRect WorkAreaAt(const RECT& rect) {
+  return WorkAreaOfMonitor(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
+}
+
+ScreenRect WorkAreaOf(HWND window) {
+  return WorkAreaOfMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 }
 
 }  // namespace platform

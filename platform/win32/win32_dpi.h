@@ -7,6 +7,9 @@
 
 #include "platform/win32/win32_api.h"
 
+#include "platform/core/coordinate_spaces.h"
+#include "platform/core/fitting_scale.h"
+
 namespace platform {
 
 // The DPI of the monitor that `point` (screen pixels) lies on, or of the
@@ -17,5 +20,15 @@ UINT WindowDpi(HWND window);
 // Grows `rect`, a client area, to the outer rectangle of a window of these
 // styles at `dpi`; false when Windows refuses.
 bool AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD extendedStyle, UINT dpi);
+// What a frame of these styles at `dpi` adds to each side of a client
+// area; nothing where Windows refuses to say.
+FrameThickness FrameAtDpi(DWORD style, DWORD extendedStyle, UINT dpi);
+// The work area (the monitor less the task bar and other docked bars) of
+// the monitor `point` lies on, or of the nearest one.
+ScreenRect WorkAreaAt(POINT point);
+// The same for the monitor most of `rect` (screen pixels) lies on.
+ScreenRect WorkAreaAt(const RECT& rect);
+// The same for the monitor the window is on, most of it.
+ScreenRect WorkAreaOf(HWND window);
 
 }  // namespace platform

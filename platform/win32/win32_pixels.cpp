@@ -17,7 +17,8 @@ BitmapObject MakeTopDownDib(std::int32_t width, std::int32_t height, std::uint8_
   return dib;
 }
 
-std::unique_ptr<DibPixels> DibPixels::Make(std::int32_t width, std::int32_t height) {
+std::unique_ptr<DibPixels> DibPixels::Make(std::int32_t width, std::int32_t height,
+                                           const PixelLender* lender) {
   if (width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<DibPixels> pixels(new DibPixels());
   pixels->width_ = width;
@@ -28,6 +29,7 @@ std::unique_ptr<DibPixels> DibPixels::Make(std::int32_t width, std::int32_t heig
   if (!pixels->dc_) return nullptr;
   pixels->selected_ = std::make_unique<Selection>(pixels->dc_.get(), pixels->dib_.get());
   if (!pixels->selected_->Selected()) return nullptr;
+  if (lender != nullptr) pixels->MarkLent(*lender, pixels->bits_, width, height);
   return pixels;
 }
 

@@ -24,7 +24,10 @@ BitmapObject MakeTopDownDib(std::int32_t width, std::int32_t height, std::uint8_
 class DibPixels final : public PixelStorage {
  public:
   // nullptr when Windows cannot make the section or its device context.
-  static std::unique_ptr<DibPixels> Make(std::int32_t width, std::int32_t height);
+  // Lent by `lender`, where it is a bitmap's pixels; none for a window's
+  // own picture.
+  static std::unique_ptr<DibPixels> Make(std::int32_t width, std::int32_t height,
+                                         const PixelLender* lender = nullptr);
 
   std::uint8_t* Data() override { return bits_; }
   // GDI may still be reading the pixels for an earlier BitBlt.

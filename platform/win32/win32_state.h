@@ -49,6 +49,8 @@ struct Win32State {
   WindowHandle applicationWindow;
 
   LoopQueue events;
+  // Lends the bitmaps' DIB sections, which the main window BitBlts from.
+  PixelLender lender;
   std::set<int> runningTimers;
   int nextTimerId = 1;
   // Set and cleared by the main window itself.

@@ -84,14 +84,6 @@ std::vector<std::uint8_t> LogicalPixelsOf(const DibPixels& picture, LogicalSize 
   return pixels;
 }
 
-// CopyIntoBgrx at scale 1, EnlargeIntoBgrx above it.
-CopyRegion CopyAtScale(BgrxView dest, Scale scale, std::int32_t x, std::int32_t y,
-                       std::int32_t width, std::int32_t height, const BitmapHandle& source,
-                       std::int32_t sourceX, std::int32_t sourceY) {
-  if (scale.Factor == 1) return CopyIntoBgrx(dest, x, y, width, height, source, sourceX, sourceY);
-  return EnlargeIntoBgrx(dest, scale, x, y, width, height, source, sourceX, sourceY);
-}
-
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -125,12 +117,15 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   }
   // The monitor the window's corner lies on, taken at the logical corner:
   // where the scale is not yet known, the nearest guess of its place.
-  const UINT dpi = MonitorDpiAt(POINT{description.Left, description.Top});
-  scale_ = ChooseScale(requested, ScaleForDpi(dpi));
+  const LogicalPoint logicalCorner{description.Left, description.Top};
+  const UINT dpi = MonitorDpiAt(POINT{logicalCorner.X, logicalCorner.Y});
+  // The command line's scale, else the monitor's, fitted to its work area.
+  const ScreenRect area = WorkAreaAt(POINT{logicalCorner.X, logicalCorner.Y});
+  scale_ = requested ? *requested : ScaleAtDpi(dpi, logicalCorner, area);
   picture_ = MakePicture(client_, scale_, description.Color);
 
   const SIZE outer = OuterSizeAt(scale_, dpi);
-  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
+  const ScreenPoint corner = ToScreen(logicalCorner, scale_);
   const std::wstring title = Cp932ToWide(description.Caption);
   SetLastError(0);
   HWND made = CreateWindowExW(frame_.extendedStyle, FormClassName, title.c_str(), frame_.style,
@@ -150,7 +145,9 @@ Win32Window::Win32Window(std::shared_ptr<Win32State> state, const WindowDescript
   // CreateWindowExW asks before: a window larger than the screen was cut
   // to it. Made on another monitor than the guess, it takes that monitor's
   // DPI.
-  MoveToDpi(WindowDpi(made), POINT{corner.X, corner.Y});
+  const UINT madeDpi = WindowDpi(made);
+  MoveToDpi(POINT{corner.X, corner.Y},
+            madeDpi == dpi ? scale_ : ScaleAtDpi(madeDpi, logicalCorner, area));
   ShowWindow(made, SW_SHOW);
   UpdateWindow(made);
 }
@@ -193,13 +190,21 @@ LRESULT Win32Window::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETDPISCALEDSIZE: {
       // Asked before WM_DPICHANGED: the size for the scale the window will
       // take, so that the place Windows then suggests has it.
+      // Where the window will stand is not told yet: where it stands now.
       const auto dpi = static_cast<UINT>(wParam);
-      *reinterpret_cast<SIZE*>(lParam) = OuterSizeAt(ScaleAtDpi(dpi), dpi);
+      RECT outer{};
+      if (!GetWindowRect(window, &outer)) throw LastErrorOf("GetWindowRect");
+      const Scale scale =
+          ScaleAtDpi(dpi, ScreenPoint{outer.left, outer.top}, WorkAreaOf(window));
+      *reinterpret_cast<SIZE*>(lParam) = OuterSizeAt(scale, dpi);
       return TRUE;
     }
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      MoveToDpi(LOWORD(wParam), POINT{suggested->left, suggested->top});
+      const UINT dpi = LOWORD(wParam);
+      MoveToDpi(POINT{suggested->left, suggested->top},
+                ScaleAtDpi(dpi, ScreenPoint{suggested->left, suggested->top},
+                           WorkAreaAt(*suggested)));
       return 0;
     }
     case WM_CHAR:
@@ -255,10 +260,7 @@ CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int
                                         std::int32_t sourceX, std::int32_t sourceY) {
   // At scale 1, pixels the backend lent are already in the picture's
   // layout, in a DIB section: GDI copies them across.
-  const auto* lent = dynamic_cast<const DibPixels*>(source.Storage);
-  if (scale_.Factor == 1 && lent != nullptr && source.Format == PixelFormat::pf32bit &&
-      source.Pixels == lent->Bits() && source.Width == lent->Width() &&
-      source.Height == lent->Height() && source.Stride == 4 * lent->Width()) {
+  if (const DibPixels* lent = ShownAsLent<DibPixels>(source, state_->lender, scale_)) {
     const CopyRegion region = ClipCopy(client_.Width, client_.Height, x, y, width, height,
                                        source.Width, source.Height, sourceX, sourceY);
     if (region.Empty()) return region;
@@ -274,8 +276,14 @@ CopyRegion Win32Window::CopyIntoPicture(std::int32_t x, std::int32_t y, std::int
                      y, width, height, source, sourceX, sourceY);
 }
 
-Scale Win32Window::ScaleAtDpi(UINT dpi) const {
-  return scaleFixed_ ? scale_ : ScaleForDpi(dpi);
+Scale Win32Window::ScaleAtDpi(UINT dpi, std::variant<LogicalPoint, ScreenPoint> corner,
+                              const ScreenRect& area) const {
+  if (scaleFixed_) return scale_;
+  return FittingScale(ScaleForDpi(dpi),
+                      WindowToFit{.Corner = corner,
+                                  .Client = client_,
+                                  .Frame = FrameAtDpi(frame_.style, frame_.extendedStyle, dpi)},
+                      area);
 }
 
 SIZE Win32Window::OuterSizeAt(Scale scale, UINT dpi) const {
@@ -287,8 +295,7 @@ SIZE Win32Window::OuterSizeAt(Scale scale, UINT dpi) const {
   return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }
 
-void Win32Window::MoveToDpi(UINT dpi, POINT place) {
-  const Scale scale = ScaleAtDpi(dpi);
+void Win32Window::MoveToDpi(POINT place, Scale scale) {
   if (scale != scale_) {
     // The new picture first: a failure leaves the window as it was.
     GdiFlush();

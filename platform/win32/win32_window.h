@@ -7,9 +7,12 @@
 // the description's in device pixels, its outer top-left S times the
 // description's Left and Top, and what it reports and receives is logical
 // (platform/core/coordinate_spaces.h). S is the one the command line asked
-// for, else the one nearest the monitor's DPI / 96; when Windows moves the
-// window to a monitor of another DPI (WM_DPICHANGED), it takes that
-// monitor's scale, unless the command line fixed it, and the place Windows
+// for, else the one nearest the monitor's DPI / 96, lowered where needed to
+// the largest at which the whole window, frame included, lies in the
+// monitor's work area (platform/core/fitting_scale.h); when Windows moves
+// the window to a monitor of another DPI (WM_DPICHANGED), it takes that
+// monitor's scale, lowered in the same way with its corner where Windows
+// suggests, unless the command line fixed it, and the place Windows
 // suggests.
 //
 // Picture layout: the client area in device pixels, rows of 4 * its width
@@ -23,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
@@ -72,15 +76,18 @@ class Win32Window final : public NativeWindow {
   LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HWND window);
   void QueueCharacter(wchar_t unit);
-  // The scale the window takes on a monitor of `dpi`.
-  Scale ScaleAtDpi(UINT dpi) const;
+  // The scale the window takes on a monitor of `dpi`, its outer corner at
+  // `corner` (logical as it is made, on the screen once it stands there):
+  // the monitor's, lowered where needed until the whole window fits `area`.
+  Scale ScaleAtDpi(UINT dpi, std::variant<LogicalPoint, ScreenPoint> corner,
+                   const ScreenRect& area) const;
   // The outer size of the window at `scale` on a monitor of `dpi`; raises
   // PlatformError when Windows cannot work it out.
   SIZE OuterSizeAt(Scale scale, UINT dpi) const;
-  // Takes the scale of a monitor of `dpi`, the picture re-made at its size
-  // from the logical pixels it shows, and puts the window's outer top-left
-  // at `place`, its client area sized for the scale.
-  void MoveToDpi(UINT dpi, POINT place);
+  // Takes `scale`, the picture re-made at its size from the logical pixels
+  // it shows, and puts the window's outer top-left at `place`, its client
+  // area sized for the scale and its frame for the window's DPI.
+  void MoveToDpi(POINT place, Scale scale);
   // The copy's clipped part into the picture; returns it.
   CopyRegion CopyIntoPicture(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source,

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/core/error.h"
-#include "platform/x11/iconv_converter.h"
+#include "platform/x11/cp932_iconv.h"
 
 namespace platform {
 

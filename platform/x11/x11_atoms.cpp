@@ -11,7 +11,7 @@ namespace platform {
 
 X11Atoms X11Atoms::Intern(xcb_connection_t* connection) {
   X11Atoms atoms;
-  const std::array<std::pair<const char*, xcb_atom_t*>, 15> names{{
+  const std::array<std::pair<const char*, xcb_atom_t*>, 19> names{{
       {"WM_PROTOCOLS", &atoms.WmProtocols},
       {"WM_DELETE_WINDOW", &atoms.WmDeleteWindow},
       {"_NET_WM_PING", &atoms.NetWmPing},
@@ -25,6 +25,10 @@ X11Atoms X11Atoms::Intern(xcb_connection_t* connection) {
       {"_NET_WM_STATE", &atoms.NetWmState},
       {"_NET_WM_STATE_MODAL", &atoms.NetWmStateModal},
       {"_NET_FRAME_EXTENTS", &atoms.NetFrameExtents},
+      {"_NET_REQUEST_FRAME_EXTENTS", &atoms.NetRequestFrameExtents},
+      {"_NET_SUPPORTED", &atoms.NetSupported},
+      {"_NET_WORKAREA", &atoms.NetWorkarea},
+      {"_NET_CURRENT_DESKTOP", &atoms.NetCurrentDesktop},
       {"_MOTIF_WM_HINTS", &atoms.MotifWmHints},
       {"UTF8_STRING", &atoms.Utf8String},
   }};

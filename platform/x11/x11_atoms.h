@@ -20,6 +20,10 @@ struct X11Atoms {
   xcb_atom_t NetWmState = 0;
   xcb_atom_t NetWmStateModal = 0;
   xcb_atom_t NetFrameExtents = 0;
+  xcb_atom_t NetRequestFrameExtents = 0;
+  xcb_atom_t NetSupported = 0;
+  xcb_atom_t NetWorkarea = 0;
+  xcb_atom_t NetCurrentDesktop = 0;
   xcb_atom_t MotifWmHints = 0;
   xcb_atom_t Utf8String = 0;
 

@@ -23,12 +23,12 @@ std::string DisplayText(std::string_view cp932) { return WithLineFeeds(Cp932ToUt
 
 X11Backend::State::State(ScaleRequest requested)
     : connection(std::make_shared<X11Connection>()),
-      session(std::make_shared<X11Session>(connection)),
-      loop(connection, session, stops),
+      shared(std::make_shared<X11SharedState>(connection)),
+      loop(connection, shared, stops),
       requestedScale(requested) {}
 
 void X11Backend::State::ForgetReadings() const {
-  if (session->mainWindow != nullptr) session->mainWindow->Pointer().Forget();
+  if (shared->mainWindow != nullptr) shared->mainWindow->PointerAndPlace().Forget();
 }
 
 X11Backend::X11Backend(ScaleRequest requested) : state_(std::make_unique<State>(requested)) {}
@@ -36,16 +36,16 @@ X11Backend::X11Backend(ScaleRequest requested) : state_(std::make_unique<State>(
 X11Backend::~X11Backend() = default;
 
 void X11Backend::SetApplicationTitle(std::string_view title) {
-  state_->session->applicationTitle = Cp932ToUtf8(title);
-  if (state_->session->mainWindow != nullptr) {
-    state_->session->mainWindow->SetTaskBarName(state_->session->applicationTitle);
+  state_->shared->applicationTitle = Cp932ToUtf8(title);
+  if (state_->shared->mainWindow != nullptr) {
+    state_->shared->mainWindow->SetTaskBarName(state_->shared->applicationTitle);
   }
 }
 
 std::unique_ptr<NativeWindow> X11Backend::CreateMainWindow(const WindowDescription& description) {
   return std::make_unique<X11Window>(
-      state_->session, description,
-      ChooseWindowScale(*state_->connection, state_->requestedScale));
+      state_->shared, description,
+      ChooseWindowScale(*state_->connection, state_->loop, description, state_->requestedScale));
 }
 
 int X11Backend::StartTimer(int intervalMs) {
@@ -65,10 +65,10 @@ std::optional<Event> X11Backend::PollEvent() {
 }
 
 Point X11Backend::CursorPos() {
-  if (state_->session->mainWindow == nullptr) {
+  if (state_->shared->mainWindow == nullptr) {
     throw PlatformError(ErrorNotReady, "There is no window to read the pointer through");
   }
-  return state_->session->mainWindow->Pointer().Read();
+  return state_->shared->mainWindow->PointerAndPlace().Read();
 }
 
 SystemTime X11Backend::Now() { return HostUtcTimeOfDay(); }
@@ -83,7 +83,7 @@ void X11Backend::ShowErrorBox(std::string_view title, std::string_view text) {
   // of each timer whose due time has passed.
   State& state = *state_;
   state.ForgetReadings();
-  const X11ErrorBoxContext context{*state.connection, state.loop, state.session->mainWindow};
+  const X11ErrorBoxContext context{*state.connection, state.loop, state.shared->mainWindow};
   if (ShowX11ErrorBox(context, shownTitle, shownText)) return;
   std::cerr << shownTitle << ": " << shownText << std::endl;
 }
@@ -91,9 +91,9 @@ void X11Backend::ShowErrorBox(std::string_view title, std::string_view text) {
 std::unique_ptr<PixelStorage> X11Backend::LendPixels(std::int32_t width, std::int32_t height) {
   // A window shown above scale 1 enlarges every copy: lent pixels would
   // only be copied once more.
-  const X11Window* window = state_->session->mainWindow;
+  const X11Window* window = state_->shared->mainWindow;
   if (window != nullptr && window->GetScale().Factor != 1) return nullptr;
-  if (!state_->connection->TakesThePicture() || width <= 0 || height <= 0 ||
+  if (!state_->connection->ShowsPictureBytesAsTheyAre() || width <= 0 || height <= 0 ||
       width > MaxBitmapSide || height > MaxBitmapSide ||
       std::int64_t{width} * height > MaxBitmapPixels) {
     return nullptr;
@@ -101,7 +101,7 @@ std::unique_ptr<PixelStorage> X11Backend::LendPixels(std::int32_t width, std::in
   std::shared_ptr<X11SharedImage> image = X11SharedImage::Create(
       state_->connection, std::size_t{4} * static_cast<std::size_t>(width) * height);
   if (!image) return nullptr;
-  return std::make_unique<X11LentPixels>(std::move(image));
+  return std::make_unique<X11LentPixels>(std::move(image), width, height);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // What the X11 backend keeps: the standard streams made safe, the stop
-// signals, the connection and the session it shares with its window, and
+// signals, the connection and the state it shares with its window, and
 // the one loop on the connection. Internal to the X11 backend and its
 // probes.
 
@@ -26,7 +26,7 @@ struct X11Backend::State {
   X11StandardStreams standardStreams;
   X11StopSignals stops;
   std::shared_ptr<X11Connection> connection;
-  std::shared_ptr<X11Session> session;
+  std::shared_ptr<X11SharedState> shared;
   X11EventLoop loop;
   ScaleRequest requestedScale;
 };

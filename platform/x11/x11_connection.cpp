@@ -3,12 +3,20 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,34 +67,129 @@ bool DisplayIsSet() {
   return display != nullptr && *display != '\0';
 }
 
-std::string WhyNoDisplay() {
+// The most of an authority file Xlib is let read.
+constexpr off_t LargestAuthorityFile = off_t{1} << 20;
+
+// Xlib reads the file XAUTHORITY names whole, whatever it is: a FIFO that
+// nobody writes would hold it for ever, and a device such as /dev/zero
+// would feed it without end. Only a regular file of a sane size is read.
+void CheckAuthorityFile() {
+  const char* path = std::getenv("XAUTHORITY");
+  if (path == nullptr || *path == '\0') return;
+  struct stat status {};
+  if (stat(path, &status) != 0) return;  // none there: Xlib goes without
+  if (!S_ISREG(status.st_mode) || status.st_size > LargestAuthorityFile) {
+    throw PlatformError(ErrorNotSupported,
+                        "XAUTHORITY names " + QuotedDisplayName(path) +
+                            ", which is not a regular file of X authorities of at most 1 MiB; "
+                            "set XAUTHORITY to the display's authority file, or unset it");
+  }
+}
+
+// What Xlib writes to standard error while it opens the display (why the
+// server refused it, its own report of a failure) is kept in memory, to
+// become part of one line of ours; our own lines meanwhile go to standard
+// error through a copy of it.
+class XlibWords {
+ public:
+  XlibWords() {
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    kept_ = memfd_create("kibra-xlib-words", MFD_CLOEXEC);
+    if (saved_ < 0 || kept_ < 0 || dup2(kept_, STDERR_FILENO) < 0) {
+      Close();
+      return;
+    }
+    SetFailureStream(saved_);
+  }
+  ~XlibWords() { static_cast<void>(Finish()); }
+  XlibWords(const XlibWords&) = delete;
+  XlibWords& operator=(const XlibWords&) = delete;
+
+  // Gives standard error back; what Xlib wrote, whitespace runs and line
+  // breaks made one space, cut short where it is long.
+  std::string Finish() {
+    if (saved_ < 0) return "";
+    dup2(saved_, STDERR_FILENO);
+    SetFailureStream(STDERR_FILENO);
+    std::array<char, 512> text{};
+    const ssize_t got = pread(kept_, text.data(), text.size(), 0);
+    Close();
+    std::string words;
+    for (ssize_t i = 0; i < got; ++i) {
+      const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+      const bool space = c <= ' ' || c == 0x7F;
+      if (space) {
+        if (!words.empty() && words.back() != ' ') words += ' ';
+      } else {
+        words += static_cast<char>(c);
+      }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    constexpr std::size_t Longest = 200;
+    if (words.size() > Longest) words = words.substr(0, Longest) + "...";
+    return words;
+  }
+
+ private:
+  void Close() {
+    if (saved_ >= 0) close(saved_);
+    if (kept_ >= 0) close(kept_);
+    saved_ = kept_ = -1;
+  }
+  int saved_ = -1;
+  int kept_ = -1;
+};
+
+// How many more descriptors the process may open, counted up to `most`.
+int SpareDescriptors(int most) {
+  std::array<int, 8> taken{};
+  int spare = 0;
+  while (spare < most && spare < static_cast<int>(taken.size())) {
+    const int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) break;
+    taken[static_cast<std::size_t>(spare++)] = descriptor;
+  }
+  for (int i = 0; i < spare; ++i) close(taken[static_cast<std::size_t>(i)]);
+  return spare;
+}
+
+// Whether the process could not map a few megabytes more (a limit on its
+// address space): then that, not the server, is why the display failed.
+bool ShortOfMemory() {
+  constexpr std::size_t Probe = std::size_t{4} << 20;
+  void* mapped = mmap(nullptr, Probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return true;
+  munmap(mapped, Probe);
+  return false;
+}
+
+// The connection, the authority file and later the picture's memory each
+// take a descriptor of their own; keeping what Xlib says takes two more.
+constexpr int DescriptorsNeeded = 2;
+constexpr int DescriptorsToKeepXlibWords = DescriptorsNeeded + 2;
+
+std::string TooFewDescriptors() {
+  return "cannot open the X display " + DisplayName() + ": " + std::strerror(EMFILE) +
+         " (the limit on open files leaves fewer than " + std::to_string(DescriptorsNeeded) +
+         " free; raise it with ulimit -n)";
+}
+
+std::string WhyNoDisplay(const std::string& xlibWords) {
   if (!DisplayIsSet()) {
     return "DISPLAY is not set, so there is no X display to show the window on; run kibra in a "
            "desktop session, or set DISPLAY to a running X server";
   }
+  if (SpareDescriptors(DescriptorsNeeded) < DescriptorsNeeded) return TooFewDescriptors();
+  if (ShortOfMemory()) {
+    return "cannot open the X display " + DisplayName() + ": " + std::strerror(ENOMEM) +
+           " (the limit on the program's memory is too low)";
+  }
+  if (!xlibWords.empty()) {
+    return "the X display " + DisplayName() + " refused the connection: " + xlibWords;
+  }
   return "cannot open the X display " + DisplayName() +
          " (nothing answers there, or it refused the connection); set DISPLAY to a running X "
          "server";
-}
-
-// Opens the display DISPLAY names, or ends the program with a line naming
-// it where its server has not finished answering within the limit. It is
-// opened as a client of the core keyboard protocol. Xlib would
-// otherwise turn XKB on for the connection, and the server then tells it
-// of a changed keyboard (a setxkbmap, an xmodmap, the first keyboard of an
-// Xwayland started before any keyboard existed) only through XKB's events,
-// which xcb reads and nothing asked for: the core MappingNotify that the
-// keyboard mapping follows would never come. The program reads only the
-// keysyms of its keys, which the core mapping holds on every layout.
-_XDisplay* OpenDisplay() {
-  if (!DisplayIsSet()) return nullptr;
-  const X11Deadline deadline(ConnectionLimit,
-                             "kibra: the X display " + DisplayName() +
-                                 " did not answer the connection within " +
-                                 std::to_string(ConnectionLimit.count()) +
-                                 " s; set DISPLAY to a running X server\n");
-  XkbIgnoreExtension(True);
-  return XOpenDisplay(nullptr);
 }
 
 // Xlib calls these for what goes wrong in its own calls (the error box's
@@ -94,13 +197,15 @@ _XDisplay* OpenDisplay() {
 // handlers call exit() in the middle of an exchange with the server. Xlib
 // keeps one handler for the whole process, so the display they are for and
 // the handlers they stand in front of (another connection's in the same
-// process, a test's) are kept here.
+// process, a test's) are kept here. While the display is being opened,
+// what goes wrong is ours whatever display Xlib names.
 Display* handledDisplay = nullptr;
+bool opening = false;
 XErrorHandler previousErrorHandler = nullptr;
 XIOErrorHandler previousLostHandler = nullptr;
 
 int EndOnXlibError(Display* display, XErrorEvent* error) {
-  if (display != handledDisplay && previousErrorHandler != nullptr) {
+  if (!opening && display != handledDisplay && previousErrorHandler != nullptr) {
     return previousErrorHandler(display, error);
   }
   EndOnX11Failure(DescribeX11Error(X11ErrorReport{error->error_code, error->request_code,
@@ -108,6 +213,10 @@ int EndOnXlibError(Display* display, XErrorEvent* error) {
                                                   static_cast<std::uint32_t>(error->resourceid)}));
 }
 int EndOnXlibLostConnection(Display* display) {
+  if (opening) {
+    EndOnX11Failure("the connection to the X display " + DisplayName() +
+                    " was lost while it was being opened");
+  }
   if (display != handledDisplay && previousLostHandler != nullptr) {
     return previousLostHandler(display);
   }
@@ -118,6 +227,51 @@ void RestoreXlibHandlers() {
   XSetErrorHandler(previousErrorHandler);
   XSetIOErrorHandler(previousLostHandler);
   handledDisplay = nullptr;
+  opening = false;
+}
+
+// Opens the display DISPLAY names, with the handlers in place, or raises
+// PlatformError(ErrorNotSupported) saying why in one line; ends the program
+// with a line naming the display where its server has not finished
+// answering within the limit. It is opened as a client of the core
+// keyboard protocol. Xlib would otherwise turn XKB on for the connection,
+// and the server then tells it of a changed keyboard (a setxkbmap, an
+// xmodmap, the first keyboard of an Xwayland started before any keyboard
+// existed) only through XKB's events, which xcb reads and nothing asked
+// for: the core MappingNotify that the keyboard mapping follows would never
+// come. The program reads only the keysyms of its keys, which the core
+// mapping holds on every layout.
+_XDisplay* OpenDisplay() {
+  if (!DisplayIsSet()) throw PlatformError(ErrorNotSupported, WhyNoDisplay(""));
+  CheckAuthorityFile();
+  const int spare = SpareDescriptors(DescriptorsToKeepXlibWords);
+  if (spare < DescriptorsNeeded) throw PlatformError(ErrorNotSupported, TooFewDescriptors());
+  std::optional<XlibWords> words;
+  if (spare >= DescriptorsToKeepXlibWords) words.emplace();
+  const X11Deadline deadline(ConnectionLimit,
+                             "kibra: the X display " + DisplayName() +
+                                 " did not answer the connection within " +
+                                 std::to_string(ConnectionLimit.count()) +
+                                 " s; set DISPLAY to a running X server\n");
+  opening = true;
+  previousErrorHandler = XSetErrorHandler(EndOnXlibError);
+  previousLostHandler = XSetIOErrorHandler(EndOnXlibLostConnection);
+  XkbIgnoreExtension(True);
+  Display* display = XOpenDisplay(nullptr);
+  opening = false;
+  const std::string said = words ? words->Finish() : "";
+  if (display == nullptr) {
+    RestoreXlibHandlers();
+    throw PlatformError(ErrorNotSupported, WhyNoDisplay(said));
+  }
+  // Opened: what Xlib said on the way is its own warning, passed on.
+  if (!said.empty()) {
+    const std::string line = "kibra: " + said + "\n";
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    static_cast<void>(written);
+  }
+  handledDisplay = display;
+  return display;
 }
 
 const xcb_screen_t* ScreenOf(xcb_connection_t* connection, int number) {
@@ -137,6 +291,44 @@ bool IsLocalSocket(int descriptor) {
          address.ss_family == AF_UNIX;
 }
 
+// Whether this process may pass a descriptor over a local socket: a filter
+// of its system calls may refuse it (EPERM), and libxcb, when it is
+// refused, drops the request that carried it and waits for ever for its
+// answer. Tried once on a socket pair of our own.
+bool DescriptorsPass() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* part = CMSG_FIRSTHDR(&message);
+  part->cmsg_level = SOL_SOCKET;
+  part->cmsg_type = SCM_RIGHTS;
+  part->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(part), &pair[0], sizeof(int));
+  bool passed = sendmsg(pair[0], &message, MSG_NOSIGNAL) == 1;
+  if (passed) {
+    std::memset(control, 0, sizeof control);
+    message.msg_controllen = sizeof control;
+    passed = recvmsg(pair[1], &message, MSG_CMSG_CLOEXEC) == 1;
+    part = CMSG_FIRSTHDR(&message);
+    passed = passed && part != nullptr && part->cmsg_type == SCM_RIGHTS;
+    if (passed) {
+      int received = -1;
+      std::memcpy(&received, CMSG_DATA(part), sizeof(int));
+      close(received);
+    }
+  }
+  close(pair[0]);
+  close(pair[1]);
+  return passed;
+}
+
 }  // namespace
 
 void X11Connection::XlibCloser::operator()(_XDisplay* display) const { XCloseDisplay(display); }
@@ -148,10 +340,6 @@ X11Connection::X11Connection()
       screenNumber_(0),
       screen_(nullptr),
       packer_(VisualDescription{}, false) {
-  if (display_ == nullptr) throw PlatformError(ErrorNotSupported, WhyNoDisplay());
-  handledDisplay = display_;
-  previousErrorHandler = XSetErrorHandler(EndOnXlibError);
-  previousLostHandler = XSetIOErrorHandler(EndOnXlibLostConnection);
   try {
     // xcb reads every event; Xlib only answers for its own requests.
     XSetEventQueueOwner(display_, XCBOwnsEventQueue);
@@ -168,7 +356,7 @@ X11Connection::X11Connection()
     visual_ = ChooseVisual(setup, screen_);
     const bool msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     packer_ = X11PixelPacker(visual_, msbFirst);
-    takesThePicture_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
+    showsPictureBytesAsTheyAre_ = HasThePictureLayout(visual_) && visual_.Depth == 24 && !msbFirst;
     if (visual_.Id == screen_->root_visual) {
       colormap_ = screen_->default_colormap;
     } else {
@@ -179,7 +367,8 @@ X11Connection::X11Connection()
     }
 
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-    if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor())) {
+    if (shm != nullptr && shm->present != 0 && IsLocalSocket(FileDescriptor()) &&
+        DescriptorsPass()) {
       const X11Reply<xcb_shm_query_version_reply_t> version(
           xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
       sharesMemory_ = version && (version->major_version > 1 ||
@@ -241,6 +430,11 @@ void X11Connection::EndIfLost() const {
 void X11Connection::EndOnError(const xcb_generic_error_t& error) const {
   EndOnX11Failure(DescribeX11Error(
       X11ErrorReport{error.error_code, error.major_code, error.minor_code, error.resource_id}));
+}
+
+void X11Connection::EndOnMissingReply(std::string_view request) const {
+  EndIfLost();
+  EndOnX11Failure("the X server sent no reply to a " + std::string(request) + " request");
 }
 
 }  // namespace platform

@@ -17,8 +17,11 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/core/pixel_storage.h"
 #include "platform/x11/x11_atoms.h"
 #include "platform/x11/x11_pixel_packer.h"
 #include "platform/x11/x11_visual.h"
@@ -55,12 +58,15 @@ class X11Connection {
   const X11PixelPacker& Packer() const { return packer_; }
   // Whether the window's pixels are the picture's bytes as they are, so
   // that the picture is put without a conversion.
-  bool TakesThePicture() const { return takesThePicture_; }
+  bool ShowsPictureBytesAsTheyAre() const { return showsPictureBytesAsTheyAre_; }
+  // Who lends the storages of pictures shared on this connection.
+  const PixelLender& Lender() const { return lender_; }
   // The longest request the server takes, in bytes.
   std::size_t MaximumRequestBytes() const { return maximumRequestBytes_; }
 
-  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket);
-  // false from the moment the server has refused it once.
+  // Shared memory by file descriptor (MIT-SHM 1.2 on a local socket, where
+  // this process may pass descriptors); false from the moment the server
+  // has refused it once.
   bool SharesMemory() const { return sharesMemory_; }
   void StopSharingMemory() { sharesMemory_ = false; }
 
@@ -89,6 +95,9 @@ class X11Connection {
   void EndIfLost() const;
   // Ends the program with a line naming the error.
   [[noreturn]] void EndOnError(const xcb_generic_error_t& error) const;
+  // Ends the program for a request that got neither its reply nor an error:
+  // as a lost connection where it is lost, else with a line naming it.
+  [[noreturn]] void EndOnMissingReply(std::string_view request) const;
 
  private:
   struct XlibCloser {
@@ -103,7 +112,8 @@ class X11Connection {
   VisualDescription visual_;
   xcb_colormap_t colormap_ = 0;
   X11PixelPacker packer_;
-  bool takesThePicture_ = false;
+  bool showsPictureBytesAsTheyAre_ = false;
+  PixelLender lender_;
   std::size_t maximumRequestBytes_ = 0;
   bool sharesMemory_ = false;
   std::uint32_t carriedOut_ = 0;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <utility>
 
+#include "platform/x11/x11_failure.h"
+
 namespace platform {
 
 namespace {
@@ -33,7 +35,7 @@ void Disarm() {
 
 void Escape(int) {
   if (escapeLine != nullptr) {
-    const ssize_t written = write(STDERR_FILENO, escapeLine, escapeLineLength);
+    const ssize_t written = write(FailureStream(), escapeLine, escapeLineLength);
     static_cast<void>(written);  // nothing more can be done if even this fails
   }
   _exit(escapeStatus);

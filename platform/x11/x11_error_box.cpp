@@ -1,15 +1,16 @@
 #include "platform/x11/x11_error_box.h"
 
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_names.h"
+#include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window.h"
-#include "platform/x11/x11_window_manager_hints.h"
-#include "platform/x11/x11_xft.h"
 
 namespace platform {
 
@@ -31,6 +32,78 @@ constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
 
 constexpr xcb_keysym_t KeyReturn = 0xFF0D, KeypadEnter = 0xFF8D, KeyEscape = 0xFF1B,
                        KeySpace = 0x20;
+
+// Xlib's description of a visual of a screen, by id; nothing if unknown.
+Visual* XlibVisualOf(Display* display, int screen, std::uint32_t visualId) {
+  const Screen* described = ScreenOfDisplay(display, screen);
+  for (int d = 0; d < described->ndepths; ++d) {
+    const Depth& depth = described->depths[d];
+    for (int v = 0; v < depth.nvisuals; ++v) {
+      if (depth.visuals[v].visualid == visualId) return &depth.visuals[v];
+    }
+  }
+  return nullptr;
+}
+
+// Owners of the Xft handles the box draws its text with, on the
+// connection's Xlib side: each is freed by its own function when the owner
+// goes.
+class XftFontHandle {
+ public:
+  XftFontHandle(Display* display, int screen, const char* pattern)
+      : display_(display), font_(XftFontOpenName(display, screen, pattern)) {}
+  ~XftFontHandle() {
+    if (font_ != nullptr) XftFontClose(display_, font_);
+  }
+  XftFontHandle(const XftFontHandle&) = delete;
+  XftFontHandle& operator=(const XftFontHandle&) = delete;
+  XftFont* Get() const { return font_; }
+
+ private:
+  Display* display_;
+  XftFont* font_;
+};
+
+class XftColourHandle {
+ public:
+  XftColourHandle(Display* display, Visual* visual, Colormap colormap, unsigned short red,
+                  unsigned short green, unsigned short blue)
+      : display_(display), visual_(visual), colormap_(colormap) {
+    // Xft's colour channels run to 0xFFFF.
+    const XRenderColor wanted{static_cast<unsigned short>(red * 257),
+                              static_cast<unsigned short>(green * 257),
+                              static_cast<unsigned short>(blue * 257), 0xFFFF};
+    allocated_ = XftColorAllocValue(display_, visual_, colormap_, &wanted, &colour_) != 0;
+  }
+  ~XftColourHandle() {
+    if (allocated_) XftColorFree(display_, visual_, colormap_, &colour_);
+  }
+  XftColourHandle(const XftColourHandle&) = delete;
+  XftColourHandle& operator=(const XftColourHandle&) = delete;
+  const XftColor* Get() const { return &colour_; }
+
+ private:
+  Display* display_;
+  Visual* visual_;
+  Colormap colormap_;
+  XftColor colour_{};
+  bool allocated_ = false;
+};
+
+class XftDrawHandle {
+ public:
+  XftDrawHandle(Display* display, ::Window window, Visual* visual, Colormap colormap)
+      : draw_(XftDrawCreate(display, window, visual, colormap)) {}
+  ~XftDrawHandle() {
+    if (draw_ != nullptr) XftDrawDestroy(draw_);
+  }
+  XftDrawHandle(const XftDrawHandle&) = delete;
+  XftDrawHandle& operator=(const XftDrawHandle&) = delete;
+  XftDraw* Get() const { return draw_; }
+
+ private:
+  XftDraw* draw_;
+};
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -308,7 +381,8 @@ bool ErrorBox::Handle(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY: {
       const auto& gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
       if (!IsOurs(gone.window) && !IsOurs(gone.event)) return false;
-      if (gone.window == box_) {
+      // Only the server's word counts, not one another client sent.
+      if (gone.window == box_ && (event.response_type & 0x80) == 0) {
         // Destroyed by someone else: as good as closed.
         destroyed_ = true;
         closed_ = true;

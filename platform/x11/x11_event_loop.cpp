@@ -12,9 +12,9 @@
 namespace platform {
 
 X11EventLoop::X11EventLoop(std::shared_ptr<X11Connection> connection,
-                           std::shared_ptr<X11Session> session, X11StopSignals& stops)
+                           std::shared_ptr<X11SharedState> shared, X11StopSignals& stops)
     : connection_(std::move(connection)),
-      session_(std::move(session)),
+      shared_(std::move(shared)),
       stops_(stops),
       keyboard_(connection_->Get()) {}
 
@@ -24,7 +24,7 @@ int X11EventLoop::StartTimer(std::chrono::milliseconds interval) {
 
 X11TranslationContext X11EventLoop::Context() const {
   const X11Atoms& atoms = connection_->Atoms();
-  const X11Window* window = session_->mainWindow;
+  const X11Window* window = shared_->mainWindow;
   return X11TranslationContext{
       .MainWindow = window != nullptr ? window->Id() : 0,
       .MainWindowScale = window != nullptr ? window->GetScale() : Scale{},
@@ -90,7 +90,8 @@ std::optional<Event> X11EventLoop::TakeUrgent() {
   return Event{.What = Event::Kind::Close};
 }
 
-void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()>& finished) {
+void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()>& finished,
+                            std::optional<TickClock::time_point> until) {
   const Modal modal{takes, finished};
   const Modal* outer = std::exchange(modal_, &modal);
   struct Restore {
@@ -101,7 +102,12 @@ void X11EventLoop::RunModal(const ModalFilter& takes, const std::function<bool()
   while (!finished() && !stops_.Raised()) {
     HandleAlreadyRead();
     if (finished()) break;
-    Wait(std::nullopt);
+    std::optional<std::chrono::milliseconds> timeout;
+    if (until) {
+      timeout = std::chrono::ceil<std::chrono::milliseconds>(*until - TickClock::now());
+      if (timeout->count() <= 0) break;
+    }
+    Wait(timeout);
   }
 }
 

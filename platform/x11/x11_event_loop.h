@@ -5,7 +5,8 @@
 // sends into the platform's events, which wait in the core's queue by its
 // rules (platform/core/loop_queue.h). Internal to the X11 backend.
 //
-// A modal run (the error box) reads the connection through the same loop:
+// A modal run (the error box; the wait for the window manager to tell the
+// frame a window will have) reads the connection through the same loop:
 // each event goes first to the run's filter, which takes what is its own;
 // everything else is handled as ever, so its events wait in the queue, in
 // order, until the run is over, and no tick is posted meanwhile.
@@ -25,12 +26,12 @@
 
 namespace platform {
 
-struct X11Session;
+struct X11SharedState;
 
 class X11EventLoop final : public LoopSource {
  public:
   // `stops` are the backend's, set up before the connection was opened.
-  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11Session> session,
+  X11EventLoop(std::shared_ptr<X11Connection> connection, std::shared_ptr<X11SharedState> shared,
                X11StopSignals& stops);
   X11EventLoop(const X11EventLoop&) = delete;
   X11EventLoop& operator=(const X11EventLoop&) = delete;
@@ -42,10 +43,11 @@ class X11EventLoop final : public LoopSource {
 
   // True for an event the modal run's owner takes as its own.
   using ModalFilter = std::function<bool(const xcb_generic_event_t& event)>;
-  // Reads and handles events until `finished` holds after one, or a stop
-  // signal is raised; the signal stays raised, so the loop then hands out
-  // the close.
-  void RunModal(const ModalFilter& takes, const std::function<bool()>& finished);
+  // Reads and handles events until `finished` holds after one, a stop
+  // signal is raised or `until` has passed; the signal stays raised, so the
+  // loop then hands out the close.
+  void RunModal(const ModalFilter& takes, const std::function<bool()>& finished,
+                std::optional<TickClock::time_point> until = std::nullopt);
 
   // The keysym in column `column` of a key's row of the keyboard mapping.
   xcb_keysym_t Keysym(xcb_keycode_t key, int column) const { return keyboard_.Keysym(key, column); }
@@ -73,7 +75,7 @@ class X11EventLoop final : public LoopSource {
   bool ModalFinished() const { return modal_ != nullptr && modal_->finished(); }
 
   std::shared_ptr<X11Connection> connection_;
-  std::shared_ptr<X11Session> session_;
+  std::shared_ptr<X11SharedState> shared_;
   X11StopSignals& stops_;
   X11Keyboard keyboard_;
   LoopQueue queue_;

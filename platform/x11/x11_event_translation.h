@@ -17,7 +17,6 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -46,15 +45,5 @@ struct X11Translation {
 
 X11Translation TranslateX11Event(const xcb_generic_event_t& event,
                                  const X11TranslationContext& context);
-
-// The keysym a key press gives with these modifiers, by the core
-// protocol's rules for the first group (Shift, Caps Lock, Num Lock on Mod2).
-xcb_keysym_t KeysymOfPress(xcb_keycode_t key, std::uint16_t state,
-                           const std::function<xcb_keysym_t(xcb_keycode_t, int)>& keysym);
-
-// The narrow characters a keysym types, as a code-page-932 program receives
-// them: an ASCII character is its own byte, any other its CP932 bytes or
-// '?' where it has none; nothing for a key that types nothing.
-std::string CharactersOfKeysym(xcb_keysym_t keysym);
 
 }  // namespace platform

@@ -1,14 +1,20 @@
 #include "platform/x11/x11_failure.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
+
+std::atomic<int> failureStream{STDERR_FILENO};
+
+int SurviveXlibError(Display*, XErrorEvent*) { return 0; }
 
 // The core protocol's errors, by code, named as Xlib and every X tool name
 // them (the protocol's Colormap error is BadColor).
@@ -78,9 +84,22 @@ void EndOnX11Failure(std::string_view what) {
     bytes = line.size() - 1;
     line[bytes - 1] = '\n';  // cut short, still one line
   }
-  const ssize_t written = write(STDERR_FILENO, line.data(), bytes);
+  const ssize_t written = write(FailureStream(), line.data(), bytes);
   static_cast<void>(written);  // nothing more can be done if even this fails
   _exit(1);
+}
+
+int FailureStream() { return failureStream.load(); }
+
+void SetFailureStream(int descriptor) { failureStream = descriptor; }
+
+XlibErrorsSurvived::XlibErrorsSurvived(_XDisplay* display)
+    : display_(display),
+      previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(&SurviveXlibError))) {}
+
+XlibErrorsSurvived::~XlibErrorsSurvived() {
+  XSync(display_, False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
 }
 
 }  // namespace platform

@@ -4,14 +4,28 @@
 // and asked for again whenever the server says the keyboard's mapping
 // changed (a core MappingNotify: the connection opens without XKB, see
 // platform/x11/x11_connection.cpp); each answer is read at the first key
-// press after it was asked for. Internal to the X11 backend.
+// press after it was asked for. And what a key press types: its keysym by
+// the core protocol's rules, and the characters of that keysym. Internal to
+// the X11 backend.
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
+
+// The keysym a key press gives with these modifiers, by the core
+// protocol's rules for the first group (Shift, Caps Lock, Num Lock on Mod2).
+xcb_keysym_t KeysymOfPress(xcb_keycode_t key, std::uint16_t state,
+                           const std::function<xcb_keysym_t(xcb_keycode_t, int)>& keysym);
+
+// The narrow characters a keysym types, as a code-page-932 program receives
+// them: an ASCII character is its own byte, any other its CP932 bytes or
+// '?' where it has none; nothing for a key that types nothing.
+std::string CharactersOfKeysym(xcb_keysym_t keysym);
 
 class X11Keyboard {
  public:

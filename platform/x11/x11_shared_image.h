@@ -65,11 +65,15 @@ class X11SharedImage {
   std::optional<std::uint32_t> pendingPut_;  // the sequence number of the last put
 };
 
-// A bitmap's pixels lent by the backend: a shared image the window puts
-// from without a copy.
+// A bitmap's pixels lent by the backend: a shared image of width x height
+// pixels that the window puts from without a copy; its lender is the
+// image's connection.
 class X11LentPixels final : public PixelStorage {
  public:
-  explicit X11LentPixels(std::shared_ptr<X11SharedImage> image) : image_(std::move(image)) {}
+  X11LentPixels(std::shared_ptr<X11SharedImage> image, std::int32_t width, std::int32_t height)
+      : image_(std::move(image)) {
+    MarkLent(image_->Connection().Lender(), image_->Data(), width, height);
+  }
   std::uint8_t* Data() override { return image_->Data(); }
   void AwaitWritable() override { image_->AwaitWritable(); }
   const std::shared_ptr<X11SharedImage>& Image() const { return image_; }

@@ -7,8 +7,10 @@
 // Xlib or xcb for a server that does not answer) ends the process with
 // status 0 (platform/x11/x11_deadline.h). The stop signals are unblocked
 // while it lives, and kept blocked after it once a stop came, so that more
-// of a burst do not end the process by a signal. The handler's state is the
-// one static of the backend, since a signal handler can reach nothing else.
+// of a burst do not end the process by a signal. The handler's state is
+// static, since a signal handler can reach nothing else (as are the
+// deadline's and Xlib's handlers', platform/x11/x11_deadline.h and
+// platform/x11/x11_failure.h).
 // One instance at a time; the handlers that were there before come back
 // when it goes. Internal to the X11 backend.
 

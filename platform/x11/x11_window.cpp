@@ -7,8 +7,7 @@
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
-#include "platform/x11/x11_names.h"
-#include "platform/x11/x11_window_manager_hints.h"
+#include "platform/x11/x11_window_properties.h"
 
 namespace platform {
 
@@ -68,22 +67,47 @@ CopyRegion DeviceRegion(const CopyRegion& logical, Scale scale) {
 
 }  // namespace
 
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale) {
+  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale);
+  return X11WindowManagerHints{.X = corner.X,
+                               .Y = corner.Y,
+                               .Width = ToDeviceLength(description.ClientWidth, scale),
+                               .Height = ToDeviceLength(description.ClientHeight, scale),
+                               .Type = atoms.NetWmWindowTypeNormal,
+                               .Motif = MotifHintsFor(description.Border),
+                               .TransientFor = std::nullopt,
+                               .Icon = true};
+}
+
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes) {
   if (rowBytes == 0 || maximumRequestBytes <= PutImageHeader + rowBytes) return 1;
   const std::size_t rows = (maximumRequestBytes - PutImageHeader) / rowBytes;
   return static_cast<std::int32_t>(std::min<std::size_t>(rows, MaxBitmapSide));
 }
 
-X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
+std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPerPixel,
+                           std::int32_t width) {
+  const auto paddedRow = [bytesPerPixel](std::size_t columns) {
+    return (columns * bytesPerPixel + 3) / 4 * 4;
+  };
+  if (bytesPerPixel == 0 || maximumRequestBytes <= PutImageHeader) return 1;
+  const std::size_t room = maximumRequestBytes - PutImageHeader;
+  std::size_t columns = std::min(static_cast<std::size_t>(std::max(width, 1)), room / bytesPerPixel);
+  while (columns > 1 && paddedRow(columns) > room) --columns;
+  return static_cast<std::int32_t>(std::max<std::size_t>(columns, 1));
+}
+
+X11Window::X11Window(std::shared_ptr<X11SharedState> shared, const WindowDescription& description,
                      Scale scale)
-    : session_(std::move(session)),
-      connection_(session_->connection),
+    : backendShared_(std::move(shared)),
+      connection_(backendShared_->connection),
       scale_(scale),
       width_(ToDeviceLength(description.ClientWidth, scale)),
       height_(ToDeviceLength(description.ClientHeight, scale)),
       window_(CreateTopLevel(*connection_, description, scale_, width_, height_)),
       gc_(xcb_generate_id(connection_->Get())),
-      pointer_(connection_, window_, width_, height_, scale_),
+      pointerAndPlace_(connection_, window_, width_, height_, scale_),
       background_(description.Color) {
   if (width_ <= 0 || height_ <= 0 || width_ > MaxBitmapSide || height_ > MaxBitmapSide) {
     throw PlatformError(ErrorInvalidParameter, "The window's client area is empty or too large");
@@ -92,25 +116,16 @@ X11Window::X11Window(std::shared_ptr<X11Session> session, const WindowDescriptio
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   const X11Atoms& atoms = connection_->Atoms();
-  const ScreenPoint corner = ToScreen(LogicalPoint{description.Left, description.Top}, scale_);
-  DescribeToWindowManager(c, atoms, window_,
-                          X11WindowManagerHints{.X = corner.X,
-                                                .Y = corner.Y,
-                                                .Width = width_,
-                                                .Height = height_,
-                                                .Type = atoms.NetWmWindowTypeNormal,
-                                                .Motif = MotifHintsFor(description.Border),
-                                                .TransientFor = std::nullopt,
-                                                .Icon = true});
+  DescribeToWindowManager(c, atoms, window_, MainWindowHints(atoms, description, scale_));
   SetX11Name(c, atoms, window_, X11Name::Title, titleText_.Convert(description.Caption));
-  if (!session_->applicationTitle.empty()) SetTaskBarName(session_->applicationTitle);
+  if (!backendShared_->applicationTitle.empty()) SetTaskBarName(backendShared_->applicationTitle);
   xcb_map_window(c, window_);
   connection_->Flush();
-  session_->mainWindow = this;
+  backendShared_->mainWindow = this;
 }
 
 X11Window::~X11Window() {
-  if (session_->mainWindow == this) session_->mainWindow = nullptr;
+  if (backendShared_->mainWindow == this) backendShared_->mainWindow = nullptr;
   xcb_connection_t* c = connection_->Get();
   xcb_free_gc(c, gc_);
   xcb_destroy_window(c, window_);
@@ -133,7 +148,7 @@ X11PutTarget X11Window::Target() const {
 BgrxView X11Window::Picture() {
   // Made at the first need: where the frames come from lent pixels, never.
   if (!shared_ && !kept_) {
-    if (connection_->TakesThePicture()) {
+    if (connection_->ShowsPictureBytesAsTheyAre()) {
       shared_ = X11SharedImage::Create(connection_, std::size_t{4} * width_ * height_);
     }
     if (shared_) {
@@ -149,10 +164,8 @@ BgrxView X11Window::Picture() {
 void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, const BitmapHandle& source, std::int32_t sourceX,
                              std::int32_t sourceY) {
-  const auto* lent = dynamic_cast<const X11LentPixels*>(source.Storage);
-  if (lent != nullptr && scale_.Factor == 1 && &lent->Image()->Connection() == connection_.get() &&
-      connection_->TakesThePicture() && source.Format == PixelFormat::pf32bit &&
-      source.Stride == 4 * source.Width && source.Pixels == lent->Image()->Data()) {
+  if (const X11LentPixels* lent =
+          ShownAsLent<X11LentPixels>(source, connection_->Lender(), scale_)) {
     // The bitmap's pixels are where the server reads them: the part on the
     // window goes without a copy.
     const CopyRegion region = ClipCopy(width_, height_, x, y, width, height, source.Width,
@@ -166,9 +179,7 @@ void X11Window::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
   const BgrxView picture = Picture();
   if (shared_) shared_->AwaitWritable();
   const CopyRegion region =
-      scale_.Factor == 1
-          ? CopyIntoBgrx(picture, x, y, width, height, source, sourceX, sourceY)
-          : EnlargeIntoBgrx(picture, scale_, x, y, width, height, source, sourceX, sourceY);
+      CopyAtScale(picture, scale_, x, y, width, height, source, sourceX, sourceY);
   if (region.Empty()) return;
   lentShown_.reset();
   PutOwn(DeviceRegion(region, scale_));
@@ -186,36 +197,43 @@ void X11Window::PutOwn(const CopyRegion& region) {
 
 void X11Window::PutThroughConnection(const CopyRegion& region) {
   const X11PixelPacker& packer = connection_->Packer();
-  const bool asTheyAre = connection_->TakesThePicture();
-  // Rows are padded to 32 bits, the scanline pad of every pixmap format
-  // of 16, 24 and 32 bits a pixel.
-  const std::size_t rowBytes =
-      (static_cast<std::size_t>(region.Width) * packer.BytesPerPixel() + 3) / 4 * 4;
-  const std::int32_t rowsPerPut =
-      std::min(region.Height, RowsPerPut(connection_->MaximumRequestBytes(), rowBytes));
-  staging_.resize(rowBytes * static_cast<std::size_t>(rowsPerPut));
+  const bool asTheyAre = connection_->ShowsPictureBytesAsTheyAre();
+  // A row too long for one request (a large window on a server with a
+  // small request limit) goes in pieces side by side.
+  const std::int32_t columnsPerPut =
+      ColumnsPerPut(connection_->MaximumRequestBytes(), packer.BytesPerPixel(), region.Width);
   const BgrxView picture = Picture();
   xcb_connection_t* c = connection_->Get();
-  for (std::int32_t first = 0; first < region.Height; first += rowsPerPut) {
-    const std::int32_t rows = std::min(rowsPerPut, region.Height - first);
-    for (std::int32_t row = 0; row < rows; ++row) {
-      const std::uint8_t* from =
-          picture.Pixels +
-          (static_cast<std::size_t>(region.DestY + first + row) * width_ + region.DestX) * 4;
-      std::uint8_t* to = staging_.data() + static_cast<std::size_t>(row) * rowBytes;
-      if (asTheyAre) {
-        std::memcpy(to, from, static_cast<std::size_t>(region.Width) * 4);
-      } else {
-        packer.Pack(from, to, region.Width);
+  for (std::int32_t left = 0; left < region.Width; left += columnsPerPut) {
+    const std::int32_t columns = std::min(columnsPerPut, region.Width - left);
+    // Rows are padded to 32 bits, the scanline pad of every pixmap format
+    // of 16, 24 and 32 bits a pixel.
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(columns) * packer.BytesPerPixel() + 3) / 4 * 4;
+    const std::int32_t rowsPerPut =
+        std::min(region.Height, RowsPerPut(connection_->MaximumRequestBytes(), rowBytes));
+    staging_.resize(rowBytes * static_cast<std::size_t>(rowsPerPut));
+    const std::int32_t x = region.DestX + left;
+    for (std::int32_t first = 0; first < region.Height; first += rowsPerPut) {
+      const std::int32_t rows = std::min(rowsPerPut, region.Height - first);
+      for (std::int32_t row = 0; row < rows; ++row) {
+        const std::uint8_t* from =
+            picture.Pixels +
+            (static_cast<std::size_t>(region.DestY + first + row) * width_ + x) * 4;
+        std::uint8_t* to = staging_.data() + static_cast<std::size_t>(row) * rowBytes;
+        if (asTheyAre) {
+          std::memcpy(to, from, static_cast<std::size_t>(columns) * 4);
+        } else {
+          packer.Pack(from, to, columns);
+        }
       }
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                    static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(rows),
+                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(region.DestY + first),
+                    0, static_cast<std::uint8_t>(connection_->Visual().Depth),
+                    static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                    staging_.data());
     }
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                  static_cast<std::uint16_t>(region.Width), static_cast<std::uint16_t>(rows),
-                  static_cast<std::int16_t>(region.DestX),
-                  static_cast<std::int16_t>(region.DestY + first), 0,
-                  static_cast<std::uint8_t>(connection_->Visual().Depth),
-                  static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
-                  staging_.data());
   }
   connection_->Flush();
 }

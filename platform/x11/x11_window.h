@@ -24,36 +24,46 @@
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
 #include "platform/core/scale.h"
-#include "platform/x11/iconv_converter.h"
+#include "platform/x11/cp932_iconv.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_pointer_and_place.h"
 #include "platform/x11/x11_shared_image.h"
+#include "platform/x11/x11_window_properties.h"
 
 namespace platform {
 
 class X11Window;
 
 // What the backend and its main window share.
-struct X11Session {
-  explicit X11Session(std::shared_ptr<X11Connection> c) : connection(std::move(c)) {}
+struct X11SharedState {
+  explicit X11SharedState(std::shared_ptr<X11Connection> c) : connection(std::move(c)) {}
   std::shared_ptr<X11Connection> connection;
   X11Window* mainWindow = nullptr;  // while it exists; the window sets and clears it
   std::string applicationTitle;     // UTF-8: the name a task bar shows
 };
 
+// What the window manager is told of the main window shown at `scale`.
+X11WindowManagerHints MainWindowHints(const X11Atoms& atoms, const WindowDescription& description,
+                                      Scale scale);
+
 // How many rows of rowBytes each fit in one PutImage request of at most
 // maximumRequestBytes, the request's own header included; at least one.
 std::int32_t RowsPerPut(std::size_t maximumRequestBytes, std::size_t rowBytes);
+// How many of `width` pixels of bytesPerPixel each, their row padded to 32
+// bits, fit in one PutImage request of at most maximumRequestBytes: all of
+// them where a whole row fits, else the widest piece that does; at least one.
+std::int32_t ColumnsPerPut(std::size_t maximumRequestBytes, std::size_t bytesPerPixel,
+                           std::int32_t width);
 
 class X11Window final : public NativeWindow {
  public:
-  X11Window(std::shared_ptr<X11Session> session, const WindowDescription& description,
+  X11Window(std::shared_ptr<X11SharedState> shared, const WindowDescription& description,
             Scale scale);
   ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
 
-  Rect OuterRect() override { return pointer_.OuterRect(); }
+  Rect OuterRect() override { return pointerAndPlace_.OuterRect(); }
   void SetTitle(std::string_view cp932) override;
   void CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     const BitmapHandle& source, std::int32_t sourceX,
@@ -64,7 +74,7 @@ class X11Window final : public NativeWindow {
   // The client area's size on the screen, in device pixels.
   std::int32_t ClientWidth() const { return width_; }
   std::int32_t ClientHeight() const { return height_; }
-  X11Pointer& Pointer() { return pointer_; }
+  X11PointerAndPlace& PointerAndPlace() { return pointerAndPlace_; }
   // The application title as the name a task bar shows for the window.
   void SetTaskBarName(std::string_view utf8);
   // Puts again what the window last showed, as after an exposure; for a
@@ -89,14 +99,14 @@ class X11Window final : public NativeWindow {
   void PutOwn(const CopyRegion& region);
   void PutThroughConnection(const CopyRegion& region);
 
-  std::shared_ptr<X11Session> session_;
+  std::shared_ptr<X11SharedState> backendShared_;
   std::shared_ptr<X11Connection> connection_;
   Scale scale_;
   std::int32_t width_;  // the client area in device pixels
   std::int32_t height_;
   xcb_window_t window_;
   xcb_gcontext_t gc_;
-  X11Pointer pointer_;
+  X11PointerAndPlace pointerAndPlace_;
   Colour background_;  // a plain RGB colour value
   // The window's own picture: in memory shared with the server where it
   // takes the picture's bytes as they are and shares memory, else here.

@@ -2,8 +2,14 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/core/fitting_scale.h"
+#include "platform/x11/x11_window.h"
+#include "platform/x11/x11_work_area.h"
 
 namespace platform {
 
@@ -43,6 +49,12 @@ std::optional<double> ParsePositiveDecimal(std::string_view text) {
   return value;
 }
 
+
+// How long the window manager may take to tell the frame; a manager that
+// says it answers and does not costs this much at start-up, at a scale
+// above 1 only.
+constexpr std::chrono::milliseconds FrameAnswerTimeout{500};
+
 }  // namespace
 
 std::optional<double> XftDpi(std::string_view resources) {
@@ -67,10 +79,24 @@ Scale X11SystemScale(const char* gdkScale, std::string_view resources) {
   return Scale{MinScaleFactor};
 }
 
-Scale ChooseWindowScale(const X11Connection& connection, ScaleRequest request) {
+Scale ChooseWindowScale(X11Connection& connection, X11EventLoop& loop,
+                        const WindowDescription& description, ScaleRequest request) {
   const char* resources = XResourceManagerString(connection.Xlib());
   const std::string_view text = resources != nullptr ? resources : std::string_view{};
-  return ChooseScale(request, X11SystemScale(std::getenv("GDK_SCALE"), text));
+  const Scale chosen = ChooseScale(request, X11SystemScale(std::getenv("GDK_SCALE"), text));
+  if (request || chosen.Factor == MinScaleFactor) return chosen;
+
+  const X11Desktop desktop = ReadX11Desktop(connection);
+  FrameThickness frame;
+  if (desktop.TellsFrames) {
+    X11WindowManagerHints hints = MainWindowHints(connection.Atoms(), description, chosen);
+    hints.Icon = false;  // the frame does not depend on it
+    frame = AskX11Frame(connection, loop, hints, FrameAnswerTimeout);
+  }
+  const WindowToFit window{.Corner = LogicalPoint{description.Left, description.Top},
+                           .Client = LogicalSize{description.ClientWidth, description.ClientHeight},
+                           .Frame = frame};
+  return FittingScale(chosen, window, desktop.WorkArea);
 }
 
 }  // namespace platform

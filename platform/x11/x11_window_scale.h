@@ -3,15 +3,19 @@
 // user asked for on the command line, else the one the desktop sets:
 // GDK_SCALE where it names a whole number from 1 to 8, else the whole
 // number nearest Xft.dpi / 96 from the screen's resources (the
-// RESOURCE_MANAGER property of the root window), else 1. The parsing is
-// pure, so that it is tested without a server. Internal to the X11
-// backend.
+// RESOURCE_MANAGER property of the root window), else 1; the desktop's
+// lowered, where the window would not fit, to the largest at which it fits
+// the work area, frame included (FittingScale in
+// platform/core/fitting_scale.h). The parsing is pure, so that it is
+// tested without a server. Internal to the X11 backend.
 
 #include <optional>
 #include <string_view>
 
+#include "platform/core/backend.h"
 #include "platform/core/scale.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_event_loop.h"
 
 namespace platform {
 
@@ -27,9 +31,12 @@ std::optional<double> XftDpi(std::string_view resources);
 // when there is none. A GDK_SCALE that ParseScale refuses is ignored.
 Scale X11SystemScale(const char* gdkScale, std::string_view resources);
 
-// Sends no request: the resources are the RESOURCE_MANAGER property of
-// screen 0's root window (where xrdb stores them for every screen), which
-// Xlib has read as it opened the display.
-Scale ChooseWindowScale(const X11Connection& connection, ScaleRequest request);
+// At scale 1 or at the user's scale, sends no request: the resources are
+// the RESOURCE_MANAGER property of screen 0's root window (where xrdb
+// stores them for every screen), which Xlib has read as it opened the
+// display. Above 1, reads the work area and asks the window manager for
+// the window's frame, waiting a moment at most for its answer.
+Scale ChooseWindowScale(X11Connection& connection, X11EventLoop& loop,
+                        const WindowDescription& description, ScaleRequest request);
 
 }  // namespace platform

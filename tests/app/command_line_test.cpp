@@ -48,6 +48,10 @@ TEST(AnswerCommandLine, HelpAndVersionAreAnsweredOnStdoutWithStatusZero) {
   EXPECT_NE(help.Stdout.find("  --backend=wayland|x11  "), std::string::npos);
   EXPECT_NE(help.Stdout.find("  --scale N  "), std::string::npos);
   EXPECT_NE(help.Stdout.find("from 1 to 8"), std::string::npos);
+  // The desktop's scale is lowered to fit, the user's is not.
+  EXPECT_NE(help.Stdout.find("whole window fits the screen's work area"), std::string::npos);
+  EXPECT_NE(help.Stdout.find("even where the window then\n             does not fit"),
+            std::string::npos);
   EXPECT_NE(help.Stdout.find("  --version  "), std::string::npos);
   EXPECT_EQ(help.Stderr, "");
 

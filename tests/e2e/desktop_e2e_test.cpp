@@ -69,6 +69,12 @@ class e2eDesktop : public testing::Test {
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
     display_->MovePointer(0, 0);
   }
+  void StartDisplay(const VirtualDisplayOptions& options) {
+    std::string why;
+    display_ = VirtualDisplay::Start(why, options);
+    if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
+    display_->MovePointer(0, 0);
+  }
 
   void StartWindowManager() {
     std::string why;
@@ -90,6 +96,18 @@ class e2eDesktop : public testing::Test {
   }
 
   std::optional<int> Generation() { return GenerationIn(display_->Title(window_)); }
+
+  // The frame's rectangle once the manager has stopped moving it.
+  std::optional<ScreenRect> SettledFrame() {
+    std::optional<ScreenRect> frame = display_->FrameRectangle(window_);
+    for (int tries = 0, still = 0; tries < 40 && still < 5 && frame; ++tries) {
+      std::this_thread::sleep_for(50ms);
+      const std::optional<ScreenRect> again = display_->FrameRectangle(window_);
+      still = again && again->x == frame->x && again->y == frame->y ? still + 1 : 0;
+      frame = again;
+    }
+    return frame;
+  }
 
   std::optional<int> WaitForGeneration(int generation, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -171,13 +189,7 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   // The frame's corner where the program put it, the client area its size.
   // The program places the window once it knows the frame: the place is
   // read when it has stopped changing.
-  std::optional<ScreenRect> frame = display_->FrameRectangle(window_);
-  for (int tries = 0, still = 0; tries < 40 && still < 5 && frame; ++tries) {
-    std::this_thread::sleep_for(50ms);
-    const std::optional<ScreenRect> again = display_->FrameRectangle(window_);
-    still = again && again->x == frame->x && again->y == frame->y ? still + 1 : 0;
-    frame = again;
-  }
+  const std::optional<ScreenRect> frame = SettledFrame();
   const std::optional<ScreenRect> client = display_->Rectangle(window_);
   const auto extents = display_->NumberProperty(window_, "_NET_FRAME_EXTENTS", "CARDINAL");
   ASSERT_TRUE(frame && client && extents && extents->size() == 4);
@@ -191,6 +203,46 @@ TEST_F(e2eDesktop, UnderAWindowManagerTheWindowIsAFixedDialogWithItsIconAndNames
   EXPECT_EQ(client->x, OuterArea.x + (*extents)[0]);
   EXPECT_EQ(client->y, OuterArea.y + (*extents)[2]);
 }
+
+// At 144 DPI the desktop asks for scale 2, at which the client area
+// reaches 226 + 800 = 1026 down: on a screen 1040 high the client area
+// would fit and its frame would not, so the window takes 1; on one 1080
+// high the whole framed window fits at 2.
+struct FittingCase {
+  const char* name;
+  int screenHeight;
+  int scale;
+};
+
+void PrintTo(const FittingCase& c, std::ostream* out) { *out << c.name; }
+
+class e2eDesktopAt144Dpi : public e2eDesktop, public testing::WithParamInterface<FittingCase> {};
+
+TEST_P(e2eDesktopAt144Dpi, TheWholeFramedWindowLiesOnTheScreenAtTheLargestScaleThatFits) {
+  const FittingCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(VirtualDisplayOptions{
+      .Depths = {24}, .Arguments = {}, .Width = 1920, .Height = c.screenHeight}));
+  display_->SetResources("Xft.dpi:\t144\n");
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<ScreenRect> frame = SettledFrame();
+  const std::optional<ScreenRect> client = display_->Rectangle(window_);
+  ASSERT_TRUE(frame && client);
+  std::cout << "frame " << frame->width << "x" << frame->height << "+" << frame->x << "+"
+            << frame->y << " on 1920x" << c.screenHeight << "\n";
+  EXPECT_EQ(client->width, OuterArea.width * c.scale);
+  EXPECT_EQ(client->height, OuterArea.height * c.scale);
+  EXPECT_EQ(frame->x, OuterArea.x * c.scale);
+  EXPECT_EQ(frame->y, OuterArea.y * c.scale);
+  EXPECT_LE(frame->y + frame->height, c.screenHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, e2eDesktopAt144Dpi,
+                         testing::Values(FittingCase{"Height1040", 1040, 1},
+                                         FittingCase{"Height1080", 1080, 2}),
+                         [](const testing::TestParamInfo<FittingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The box's windows: the text and the button are its children, named as
 // they read.

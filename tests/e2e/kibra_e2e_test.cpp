@@ -676,6 +676,45 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"GdkScale2OverXftDpi288", "Xft.dpi:\t288\n", {{"GDK_SCALE", "2"}}, {}, 2}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
+// A screen too small for the scale the desktop asks for: at 144 DPI the
+// scale is 2, at which the window would reach 226 + 800 down a screen 900
+// high. It takes the largest scale at which it lies whole on the screen;
+// --scale still forces its own.
+class e2eKibraOnASmallScreenAt144Dpi : public e2eKibraOnXvfb {
+ protected:
+  void SetUp() override {
+    StartDisplay(
+        VirtualDisplayOptions{.Depths = {24}, .Arguments = {}, .Width = 1600, .Height = 900});
+    if (!display_) return;
+    display_->SetResources("Xft.dpi:\t144\n");
+  }
+};
+
+TEST_F(e2eKibraOnASmallScreenAt144Dpi, TheWindowTakesScaleOneAndLiesWholeOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
+  ASSERT_TRUE(rect);
+  std::cout << "window " << rect->width << "x" << rect->height << "+" << rect->x << "+" << rect->y
+            << " on 1600x900\n";
+  EXPECT_EQ(rect->x, WindowArea.x);
+  EXPECT_EQ(rect->y, WindowArea.y);
+  EXPECT_EQ(rect->width, WindowArea.width);
+  EXPECT_EQ(rect->height, WindowArea.height);
+  EXPECT_LE(rect->x + rect->width, 1600);
+  EXPECT_LE(rect->y + rect->height, 900);
+}
+
+TEST_F(e2eKibraOnASmallScreenAt144Dpi, TheScaleOptionStillForcesItsScale) {
+  arguments_ = {"--scale", "2"};
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::optional<ScreenRect> rect = display_->Rectangle(window_);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->x, 2 * WindowArea.x);
+  EXPECT_EQ(rect->y, 2 * WindowArea.y);
+  EXPECT_EQ(rect->width, 2 * WindowArea.width);
+  EXPECT_EQ(rect->height, 2 * WindowArea.height);
+}
+
 // The one line kibra prints when it cannot start, and its status.
 std::string StartWithout(std::map<std::string, std::string> env, std::optional<ExitStatus>& status) {
   env.erase("WAYLAND_DISPLAY");

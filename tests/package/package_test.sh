@@ -29,6 +29,11 @@ echo "Depends: $depends"
 [[ "$depends" == *libxcb-shm0* ]] || fail "the dependencies were not read off the binary"
 [[ "$depends" != *libsdl* ]] || fail "the package still depends on SDL"
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the section is not games"
+# The error box's Japanese text needs a Japanese font.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+[[ "$recommends" == "fonts-ipafont-gothic | fonts-japanese-gothic" ]] ||
+  fail "the package does not recommend a Japanese font"
 
 root="$work/root"
 dpkg -x "$deb" "$root"
@@ -39,7 +44,8 @@ for f in "$program" \
          usr/share/icons/hicolor/scalable/apps/kibra.svg \
          usr/share/man/man6/kibra.6.gz \
          usr/share/doc/kibra/copyright \
-         usr/share/doc/kibra/changelog.Debian.gz; do
+         usr/share/doc/kibra/changelog.Debian.gz \
+         usr/share/lintian/overrides/kibra; do
   [[ -f "$root/$f" ]] || fail "missing $f"
 done
 [[ -x "$root/$program" ]] || fail "$program is not executable"
@@ -49,6 +55,24 @@ version=$(dpkg-deb -f "$deb" Version)
 newest=$(zcat "$root/usr/share/doc/kibra/changelog.Debian.gz" | head -n 1)
 [[ "$newest" == "kibra ($version) "* ]] ||
   fail "the changelog's newest entry is \"$newest\", the package's version $version"
+
+# An install of one's own, as the README gives it, holds the program and its
+# desktop files but not the package's own files (the Debian changelog,
+# lintian's overrides); removing what its manifest lists leaves no file.
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install"; }
+for f in games/kibra share/applications/kibra.desktop share/man/man6/kibra.6.gz \
+         share/metainfo/io.github.kibra.metainfo.xml share/doc/kibra/copyright; do
+  [[ -f "$prefix/$f" ]] || fail "cmake --install did not install $f"
+done
+for f in share/doc/kibra/changelog.Debian.gz share/lintian; do
+  [[ ! -e "$prefix/$f" ]] || fail "cmake --install put the package's own $f in place"
+done
+xargs rm -f <"$build/install_manifest.txt"
+left=$(find "$prefix" -type f)
+[[ -z "$left" ]] || fail "files left after removing those of install_manifest.txt: $left"
+echo "cmake --install: the program and its desktop files, none of the package's own; all removed by its manifest"
 
 desktop=$root/usr/share/applications/kibra.desktop
 desktop-file-validate "$desktop" || fail "desktop entry"

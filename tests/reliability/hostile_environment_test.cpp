@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +29,7 @@
 
 #include "tests/reliability/fake_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
 
 namespace reliability {
@@ -76,8 +82,11 @@ class reliabilityHostileEnvironment : public testing::Test {
   }
 
   // Starts kibra through the launcher and waits for its window.
-  void Start(const std::vector<std::string>& options) {
-    program_ = StartKibra(options, ProgramEnvironment(display_->Name()));
+  void Start(const std::vector<std::string>& options,
+             const std::map<std::string, std::string>& extraEnvironment = {}) {
+    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name());
+    for (const auto& [name, value] : extraEnvironment) env[name] = value;
+    program_ = StartKibra(options, env);
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), 15s);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared; " << Describe(program_->WaitFor(0ms));
@@ -111,7 +120,7 @@ class reliabilityHostileEnvironment : public testing::Test {
   }
 
   std::optional<ExitStatus> StopWith(int signal, std::chrono::milliseconds timeout) {
-    kill(program_->Pid(), signal);
+    program_->Signal(signal);
     return program_->WaitFor(timeout);
   }
 
@@ -123,6 +132,18 @@ class reliabilityHostileEnvironment : public testing::Test {
 TEST_F(reliabilityHostileEnvironment, AFileSizeLimitBelowThePictureSendsFramesThroughTheSocket) {
   ASSERT_NO_FATAL_FAILURE(
       Start({"--file-size-limit", std::to_string(PictureBytes - PictureBytes / 50)}));
+  EXPECT_TRUE(TicksAdvance(3)) << "the generations did not advance";
+  EXPECT_TRUE(ShowsCells()) << "the window shows no cell";
+  const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
+  EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+}
+
+// Where passing the picture's descriptor is refused (a seccomp filter), the
+// picture goes through the socket from the start.
+TEST_F(reliabilityHostileEnvironment, ARefusedDescriptorSendsFramesThroughTheSocket) {
+  // A sanitized program would refuse a library loaded ahead of its runtime.
+  ASSERT_NO_FATAL_FAILURE(Start({}, {{"LD_PRELOAD", REFUSE_DESCRIPTOR_PASSING},
+                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}}));
   EXPECT_TRUE(TicksAdvance(3)) << "the generations did not advance";
   EXPECT_TRUE(ShowsCells()) << "the window shows no cell";
   const std::optional<ExitStatus> status = StopWith(SIGTERM, 5s);
@@ -179,11 +200,112 @@ TEST_F(reliabilityHostileEnvironment, ABurstOfStopSignalsEndsItWithStatusZero) {
   ASSERT_TRUE(TicksAdvance(2)) << "the generations did not advance";
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (program_->Running() && std::chrono::steady_clock::now() < deadline) {
-    kill(program_->Pid(), SIGTERM);
+    program_->Signal(SIGTERM);
     std::this_thread::sleep_for(200us);
   }
   const std::optional<ExitStatus> status = program_->WaitFor(0ms);
   EXPECT_TRUE(Ended(status, 0)) << Describe(status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;  // the sanitizers' own memory and files
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Each way of failing to open the display ends the program at once with
+// one line that names the cause, the display quoted and cut short, and
+// nothing of Xlib's own beside it.
+struct OpeningFailure {
+  const char* name;
+  std::vector<std::string> options;  // the launcher's
+  std::map<std::string, std::string> environment;  // "" for the private display
+  std::string begins;  // the line, after "kibra: "
+  bool needsPlainMemory = false;  // a limit the sanitizers' runtime cannot live under
+};
+
+class reliabilityOpeningFailure : public reliabilityHostileEnvironment {};
+
+TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
+  const std::string fifo = e2e::MakeTempFile("authority-fifo");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string quoted = "\"" + display_->Name() + "\"";
+  const std::string escape(1, '\x1B');
+  const OpeningFailure failures[] = {
+      {"XAUTHORITY a device that never ends", {}, {{"XAUTHORITY", "/dev/zero"}},
+       "XAUTHORITY names \"/dev/zero\", which is not a regular file"},
+      {"XAUTHORITY a FIFO nobody writes", {}, {{"XAUTHORITY", fifo}},
+       "XAUTHORITY names \"" + fifo + "\", which is not a regular file"},
+      {"too few descriptors", {"--open-files-limit", "6"}, {},
+       "cannot open the X display " + quoted + ": " + std::strerror(EMFILE), true},
+      {"too little memory", {"--address-space-limit", "14336000"}, {},
+       "cannot open the X display " + quoted + ": " + std::strerror(ENOMEM), true},
+      {"DISPLAY with a terminal's escape sequence", {}, {{"DISPLAY", escape + "[31m:7"}},
+       "cannot open the X display \"\\x1B[31m:7\""},
+      {"DISPLAY of 100 KB", {}, {{"DISPLAY", std::string(100000, 'x')}},
+       "cannot open the X display \"" + std::string(64, 'x') + "...\""},
+  };
+  for (const OpeningFailure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    if (failure.needsPlainMemory && Sanitized) {
+      std::cerr << "skipped under the sanitizers, whose runtime needs more: " << failure.name
+                << "\n";
+      continue;
+    }
+    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name());
+    for (const auto& [name, value] : failure.environment) env[name] = value;
+    std::optional<ChildProcess> program = StartKibra(failure.options, env);
+    ASSERT_TRUE(program);
+    const std::optional<ExitStatus> status = program->WaitFor(5s);
+    EXPECT_TRUE(Ended(status, 1)) << Describe(status);
+    const std::string output = program->Output();
+    EXPECT_EQ(output.rfind("kibra: " + failure.begins, 0), 0u) << "output: " << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line: " << output;
+    EXPECT_EQ(output.find('\x1B'), std::string::npos) << "an escape sequence passed through";
+    EXPECT_LT(output.size(), 400u);
+  }
+  std::filesystem::remove(fifo);
+}
+
+// An authority file with one cookie for every display of every host.
+void WriteAuthority(const std::string& path) {
+  std::string bytes;
+  const auto counted = [&bytes](const std::string& field) {
+    bytes += static_cast<char>(field.size() >> 8);
+    bytes += static_cast<char>(field.size() & 0xFF);
+    bytes += field;
+  };
+  bytes += "\xFF\xFF";  // any family
+  counted("");           // any address
+  counted("");           // any display
+  counted("MIT-MAGIC-COOKIE-1");
+  counted("0123456789abcdef");
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A server that wants a cookie refuses a program without one; Xlib's words
+// for it become the end of the program's one line.
+TEST(reliabilityRefusedCookie, TheRefusalIsOneLineOfTheProgramsOwn) {
+  const std::string authority = e2e::MakeTempFile("authority");
+  WriteAuthority(authority);
+  const e2e::ScopedVariable ours("XAUTHORITY", authority);
+  std::string why;
+  const std::unique_ptr<e2e::VirtualDisplay> display = e2e::VirtualDisplay::Start(
+      why, e2e::VirtualDisplayOptions{.Depths = {24}, .Arguments = {"-auth", authority}});
+  if (!display) GTEST_SKIP() << "skipped, no X server could be started: " << why;
+  std::map<std::string, std::string> env = ProgramEnvironment(display->Name());
+  env["XAUTHORITY"] = authority + ".none";
+  std::optional<ChildProcess> program = StartKibra({}, env);
+  ASSERT_TRUE(program);
+  const std::optional<ExitStatus> status = program->WaitFor(5s);
+  EXPECT_TRUE(Ended(status, 1)) << Describe(status);
+  const std::string output = program->Output();
+  const std::string begins = "kibra: the X display \"" + display->Name() + "\" refused the connection: ";
+  EXPECT_EQ(output.rfind(begins, 0), 0u) << "output: " << output;
+  EXPECT_GT(output.size(), begins.size() + 1) << "no reason given";
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line: " << output;
+  std::filesystem::remove(authority);
 }
 
 // What a display does after accepting the connection.
@@ -245,7 +367,7 @@ TEST(reliabilityHostileServerStop, AStopWhileTheConnectionIsSetUpEndsItWithStatu
     std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
     ASSERT_TRUE(program);
     std::this_thread::sleep_for(1s);  // waiting for the set-up's answer by now
-    kill(program->Pid(), signal);
+    program->Signal(signal);
     const std::optional<ExitStatus> status = program->WaitFor(3s);
     EXPECT_TRUE(Ended(status, 0)) << Describe(status) << "; output: " << program->Output();
   }

@@ -2,11 +2,13 @@
 // might leave it, for the reliability tests:
 //
 //   hostile_launch [--close FD]... [--block-stop-signals] [--file-size-limit BYTES]
+//                  [--open-files-limit N] [--address-space-limit BYTES]
 //                  -- PROGRAM ARGUMENT...
 //
 // --close closes a descriptor (2: standard error), --block-stop-signals
-// blocks SIGTERM and SIGINT in the mask the program inherits, and
-// --file-size-limit sets RLIMIT_FSIZE. Then it becomes PROGRAM.
+// blocks SIGTERM and SIGINT in the mask the program inherits, and the
+// limits set RLIMIT_FSIZE, RLIMIT_NOFILE and RLIMIT_AS. Then it becomes
+// PROGRAM.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,10 +31,14 @@ int main(int argc, char** argv) {
       sigaddset(&stops, SIGTERM);
       sigaddset(&stops, SIGINT);
       sigprocmask(SIG_BLOCK, &stops, nullptr);
-    } else if (option == "--file-size-limit" && at + 1 < argc) {
-      const rlim_t bytes = std::strtoull(argv[++at], nullptr, 10);
-      const rlimit limit{bytes, bytes};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    } else if (const int resource = option == "--file-size-limit"       ? RLIMIT_FSIZE
+                                    : option == "--open-files-limit"    ? RLIMIT_NOFILE
+                                    : option == "--address-space-limit" ? RLIMIT_AS
+                                                                        : -1;
+               resource >= 0 && at + 1 < argc) {
+      const rlim_t value = std::strtoull(argv[++at], nullptr, 10);
+      const rlimit limit{value, value};
+      if (setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) {
         std::perror("hostile_launch: setrlimit");
         return 127;
       }

@@ -32,6 +32,8 @@ ARROWS = {
     "platform/win32/testing": ["platform/win32", "platform/core"],
     "platform/web": ["platform/core"],
     "platform/web/testing": ["platform/web", "platform/core"],
+    "tools/png": [],
+    "tools/screenshot": ["tools/png", "platform/x11"],
 }
 
 # The program's entry picks the native backend: the one file of app that
@@ -68,6 +70,9 @@ ROOM_OF_LIBRARY = {
     "platform_win32_testing": "platform/win32/testing",
     "platform_web": "platform/web",
     "platform_web_testing": "platform/web/testing",
+    "platform_x11_capture": "platform/x11",
+    "png_writer": "tools/png",
+    "kibra_screenshot": "tools/screenshot",
 }
 PROGRAM = "kibra"
 

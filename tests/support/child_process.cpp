@@ -164,6 +164,10 @@ void ChildProcess::Pause() {
   }
 }
 
+void ChildProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 void ChildProcess::Resume() {
   if (pid_ >= 0) kill(pid_, SIGCONT);
 }

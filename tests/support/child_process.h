@@ -52,6 +52,10 @@ class ChildProcess {
   // Waits until the child ends, at most `timeout`; its status, or nothing.
   std::optional<ExitStatus> WaitFor(std::chrono::milliseconds timeout);
 
+  // Sends `signal` to the child until it has been reaped; never to a pid
+  // of -1, which would reach every process of the user.
+  void Signal(int signal);
+
   // Freezes and thaws the whole process (SIGSTOP / SIGCONT).
   void Pause();
   void Resume();

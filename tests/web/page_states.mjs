@@ -7,10 +7,15 @@
 // files, and an abort while it runs. Screenshots of the loading page, a
 // failure and the file message go to OUT_DIR.
 //
-// Usage: node page_states.mjs PAGE_DIR OUT_DIR
+// The new build is made as the build makes its page (page_files.cmake),
+// from the page's sources with one change: its worker must name a cache of
+// its own.
+//
+// Usage: node page_states.mjs PAGE_DIR OUT_DIR CMAKE PAGE_SOURCE ICON
 // Exits 0 when the page is right, 1 when it is wrong, and 77 (a skip) when
 // Chromium is missing or fails to start.
 
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -19,9 +24,9 @@ import { Chromium, ChromiumUnavailable, evaluate } from './chromium_pipe.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const Skip = 77;
-const [pageDir, outDir] = process.argv.slice(2);
-if (!pageDir || !outDir) {
-  console.error('usage: node page_states.mjs PAGE_DIR OUT_DIR');
+const [pageDir, outDir, cmake, pageSource, icon] = process.argv.slice(2);
+if (!pageDir || !outDir || !cmake || !pageSource || !icon) {
+  console.error('usage: node page_states.mjs PAGE_DIR OUT_DIR CMAKE PAGE_SOURCE ICON');
   process.exit(2);
 }
 
@@ -184,6 +189,7 @@ async function checkServedStrictly(page) {
   let site = await serveFolder(pageDir, { headers });
   const port = site.port;
   const next = fs.mkdtempSync(path.join(os.tmpdir(), 'kibra-next-build-'));
+  const nextSource = fs.mkdtempSync(path.join(os.tmpdir(), 'kibra-next-source-'));
   try {
     await page('Page.navigate', { url: site.url + 'kibra.html' });
     await waitForTicks(page, 'under the policy');
@@ -231,13 +237,17 @@ async function checkServedStrictly(page) {
     await waitForTicks(page, 'reloaded with the site gone');
     console.log(`reloaded with the site gone: running from ${kept.names[0]}`);
 
-    // A new build on the same site: its worker replaces the kept files.
+    // A new build on the same site, its page.css changed, made as the build
+    // makes it: its worker names a cache of its own and replaces the kept files.
     fs.cpSync(pageDir, next, { recursive: true });
-    const worker = fs.readFileSync(path.join(next, 'sw.js'), 'utf8');
-    const renamed = `${kept.names[0]}0`;
-    expect(worker.includes(`'${kept.names[0]}'`), 'sw.js does not name its cache');
-    fs.writeFileSync(path.join(next, 'sw.js'), worker.replace(`'${kept.names[0]}'`, `'${renamed}'`));
-    fs.appendFileSync(path.join(next, 'page.css'), '/* the next build */\n');
+    fs.cpSync(pageSource, nextSource, { recursive: true });
+    fs.appendFileSync(path.join(nextSource, 'page.css'), '/* the next build */\n');
+    execFileSync(cmake, [`-DPAGE_SOURCE=${nextSource}`, `-DICON=${icon}`, `-DOUT=${next}`, '-P',
+                         path.join(nextSource, 'page_files.cmake')]);
+    const named = /const KeptFiles = '([^']+)'/.exec(fs.readFileSync(path.join(next, 'sw.js'), 'utf8'));
+    expect(named, 'sw.js does not name its cache');
+    const renamed = named[1];
+    expect(renamed !== kept.names[0], `the new build's worker keeps the old cache's name ${renamed}`);
     site = await serveFolder(next, { headers, port });
     await page('Page.reload', {});
     let names = [];
@@ -262,6 +272,7 @@ async function checkServedStrictly(page) {
   } finally {
     await site.close();
     fs.rmSync(next, { recursive: true, force: true });
+    fs.rmSync(nextSource, { recursive: true, force: true });
   }
 }
 

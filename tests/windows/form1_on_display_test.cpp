@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -148,6 +149,39 @@ TEST_F(Form1OnWin32, ShowsItsWindowAtTheScreensScaleWithTheModelsFramesInBlocks)
     }
   }
   EXPECT_EQ(wrong, 0) << "handlers run: " << handled.substr(from);
+}
+
+// Moved to a monitor of 96 DPI the window takes scale 1, and back at the
+// prefix's DPI the scale it opened at (the largest its screen has room
+// for), its picture re-made each time from the logical pixels it showed.
+TEST_F(Form1OnWin32, AtAnotherDensityTakesItsScaleWithThePictureRemade) {
+  RunUntilTick(2);
+  const int dpi = FromEnvironment("KIBRA_TEST_DPI", 96);
+  const auto logicalOf = [](const std::vector<std::uint8_t>& device, int scale) {
+    std::vector<std::uint8_t> logical(std::size_t{4} * 540 * 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 540; ++x) {
+        const std::uint8_t* from =
+            &device[(static_cast<std::size_t>(y) * scale * 540 * scale + x * scale) * 4];
+        std::copy(from, from + 3, &logical[(static_cast<std::size_t>(y) * 540 + x) * 4]);
+      }
+    }
+    return logical;
+  };
+  const std::vector<std::uint8_t> shown =
+      logicalOf(platform::win32_test::CaptureClient(Backend()), S);
+  for (const auto& [toDpi, scale] : {std::pair{96, 1}, std::pair{dpi, S}}) {
+    SCOPED_TRACE(testing::Message() << "to " << toDpi << " DPI");
+    const platform::Rect outer = platform::win32_test::OuterRectOnScreen(Backend());
+    platform::win32_test::SendDpiChanged(Backend(), toDpi, outer);
+    EXPECT_EQ(platform::win32_test::MainWindowScale(Backend()).Factor, scale);
+    const platform::Rect client = platform::win32_test::ClientRectOnScreen(Backend());
+    EXPECT_EQ(client.Right - client.Left, scale * 540);
+    EXPECT_EQ(client.Bottom - client.Top, scale * 400);
+    const std::vector<std::uint8_t> device = platform::win32_test::CaptureClient(Backend());
+    ASSERT_EQ(device.size(), std::size_t{4} * scale * 540 * scale * 400);
+    EXPECT_TRUE(logicalOf(device, scale) == shown) << "the picture was not re-made";
+  }
 }
 
 TEST_F(Form1OnWin32, ReadsThePointerExactlyWhereWindowsPutIt) {

@@ -3,16 +3,18 @@
 # on a private X server: the pointer can be put and read back only where
 # there is a screen.
 #
-# Usage: form1_on_display_test.sh TEST_EXE [DPI SCALE]
+# Usage: form1_on_display_test.sh TEST_EXE [DPI SCALE [SCREEN]]
 # With DPI, the test runs in a prefix of its own whose screens are set to
 # that DPI (LogPixels, as the display settings set it), and expects the
-# window at SCALE; the screen is large enough for the window at that scale.
+# window at SCALE; the screen is SCREEN (WxH), else large enough for the
+# window at that scale.
 # Without it WINEPREFIX names the prefix; without that a temporary one is
 # made.
 set -euo pipefail
 test_exe=$1
 dpi=${2:-}
 scale=${3:-1}
+screen=${4:-$((1024 * scale))x$((768 * scale))}
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_display.sh"
 own_prefix=""
@@ -27,7 +29,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap 'cleanup $?' EXIT
-start_display "$((1024 * scale))x$((768 * scale))"
+start_display "$screen"
 restart_wineserver
 if [[ -n "$own_prefix" ]]; then "$wine_exec" wineboot.exe -i >"$work/wineboot.log" 2>&1; fi
 if [[ -n "$dpi" ]]; then

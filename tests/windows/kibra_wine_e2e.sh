@@ -44,6 +44,7 @@ fail() {
 }
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_display.sh"
+pixels=$(dirname "$0")/screen_pixels.py
 for tool in wine wineserver Xvfb openbox xdotool xprop xwininfo import convert python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
@@ -175,19 +176,11 @@ mkdir -p "$shots"
 shot="$shots/kibra-wine.png"
 import -window root -crop "${shown_w}x${shown_h}+$client_x+$client_y" +repage "$shot"
 echo "screenshot $shot"
-histogram=$(convert "$shot" -format %c histogram:info:-)
-# Lines read "  count: (r,g,b) #RRGGBB srgb(...)".
-colours=$(sed -n 's/^ *\([0-9]*\): *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)).*/\1 \2 \3 \4/p' <<<"$histogram")
-[[ -n "$colours" ]] || fail "cannot read the screenshot's colours"
-cyan_pixels=0
-shades=0
-while read -r count r g b; do
-  ((r == 0 && g == b)) || fail "colour ($r, $g, $b) is not a cyan shade; histogram: $histogram"
-  if ((g > 0)); then
-    cyan_pixels=$((cyan_pixels + count))
-    shades=$((shades + 1))
-  fi
-done <<<"$colours"
+# Its pixels as raw bytes, counted by screen_pixels.py: a meaning, not an
+# image tool's text.
+convert "$shot" -depth 8 "rgb:$work/shot.rgb"
+counted=$("$pixels" colours "$work/shot.rgb" "$shown_w" "$shown_h" 2>&1) || fail "$counted"
+read -r cyan_pixels shades <<<"$counted"
 echo "screenshot: $cyan_pixels cyan pixels in $shades shades, every colour (0, v, v)"
 ((cyan_pixels >= 2000 && shades >= 3)) || fail "no soup of cyan shades on the screenshot"
 
@@ -238,9 +231,8 @@ screen_y_of() { echo $((scale * (113 + 2 * ($1 + 12)) + scale - 1)); }
 lit_pixels() {
   import -window root -crop "$((scale * $1))x$((scale * $2))+$((client_x + scale * $3))+$((client_y + scale * $4))" \
     +repage "$work/patch.png"
-  convert "$work/patch.png" txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): *( *[0-9]*, *\([0-9]*\),.*/\1 \2 \3/p' |
-    awk -v s="$scale" '$3 > 0 && $1 % s == 0 && $2 % s == 0 { print $1 / s, $2 / s, $3 }'
+  convert "$work/patch.png" -depth 8 "rgb:$work/patch.rgb"
+  "$pixels" lit "$work/patch.rgb" "$((scale * $1))" "$((scale * $2))" "$scale"
 }
 # The xdotool commands of one press of space, to the window focused first,
 # and a moment for it to arrive.
@@ -253,11 +245,8 @@ for attempt in 1 2 3 4 5 6; do
   # The L goes into the middle of a patch of 12 x 12 cells that is dark on
   # a fresh screenshot: its centre pixel's 25 x 25 neighbourhood is black.
   import -window root -crop "${shown_w}x${shown_h}+$client_x+$client_y" +repage "$work/now.png"
-  convert "$work/now.png" -sample "540x400!" "$work/now.png"
-  spot=$(convert "$work/now.png" -channel G -separate +channel -statistic Maximum 25x25 \
-      -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),.*/\1 \2 \3/p' |
-    awk '$3 == 0 && $1 % 2 == 0 && $2 % 2 == 0 && $1 >= 24 && $2 >= 24 && $1 < 516 && $2 < 376 && !found {
-      print $1, $2; found = 1 }')
+  convert "$work/now.png" -depth 8 "rgb:$work/now.rgb"
+  spot=$("$pixels" dark-spot "$work/now.rgb" "$shown_w" "$shown_h" "$scale")
   [[ -n "$spot" ]] || { echo "no dark patch yet"; sleep 1; continue; }
   read -r spot_x spot_y <<<"$spot"
   col=$((spot_x / 2 - 1))

@@ -15,7 +15,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in wrestool icotool python3; do
+for tool in wrestool python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 work=$(mktemp -d)
@@ -26,18 +26,21 @@ wrestool -l "$exe" | tee "$work/list"
 
 # The icon group rebuilt as an icon file holds the committed file's images.
 wrestool -x --type=14 --name=1 "$exe" >"$work/group.ico" || fail "no icon group 1"
-sizes() { icotool -l "$1" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/p' | sort -n | tr '\n' ' '; }
-echo "icon sizes: $(sizes "$work/group.ico")"
-[[ "$(sizes "$work/group.ico")" == "16x16 20x20 24x24 32x32 40x40 48x48 64x64 256x256 " ]] ||
-  fail "the icon group's sizes are $(sizes "$work/group.ico")"
-mkdir "$work/built" "$work/committed"
-icotool -x -o "$work/built" "$work/group.ico"
-icotool -x -o "$work/committed" "$icon"
-for image in "$work/committed"/*.png; do
-  built="$work/built/group_${image##*/committed/kibra_}"
-  [[ -f "$built" ]] || fail "no image in the exe for $(basename "$image")"
-  cmp -s "$image" "$built" || fail "the exe's $(basename "$built") is not the committed one"
-done
+# Both read as pictures with our own reader (scripts/ico_file.py), not as
+# a tool's listing or its files' bytes.
+PYTHONPATH=$(dirname "$0")/../../scripts python3 - "$work/group.ico" "$icon" <<'PY' || fail "the exe's icon group is not the committed icon"
+import sys
+from ico_file import read_ico
+built, committed = (read_ico(open(path, "rb").read()) for path in sys.argv[1:3])
+sizes = lambda pictures: sorted((w, h) for w, h, _ in pictures)
+print("icon sizes:", " ".join(f"{w}x{h}" for w, h in sizes(built)))
+if sizes(built) != [(s, s) for s in (16, 20, 24, 32, 40, 48, 64, 256)] or \
+        sizes(built) != sizes(committed):
+    sys.exit(f"FAIL: the icon group's sizes are {sizes(built)}, the committed file's {sizes(committed)}")
+for picture in committed:
+    if picture not in built:
+        sys.exit(f"FAIL: the exe's {picture[0]} px image is not the committed one")
+PY
 
 wrestool -x --raw --type=16 --name=1 "$exe" >"$work/version.bin" || fail "no version block"
 wrestool -x --raw --type=24 --name=1 "$exe" >"$work/manifest.xml" || fail "no manifest"

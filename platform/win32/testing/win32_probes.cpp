@@ -74,6 +74,14 @@ Rect OuterRectOnScreen(const Win32Backend& backend) {
 
 Scale MainWindowScale(const Win32Backend& backend) { return MainWindowOf(backend).GetScale(); }
 
+Rect MainWindowWorkArea(const Win32Backend& backend) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  HMONITOR monitor = MonitorFromWindow(MainWindowOf(backend).Get(), MONITOR_DEFAULTTONEAREST);
+  if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) throw LastErrorOf("GetMonitorInfoW");
+  return Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 std::vector<std::uint8_t> CaptureClientAsShown(const Win32Backend& backend) {
   HWND window = MainWindowOf(backend).Get();
   RECT client;

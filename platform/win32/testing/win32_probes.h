@@ -31,6 +31,9 @@ Rect ClientRectOnScreen(const Win32Backend& backend);
 Rect OuterRectOnScreen(const Win32Backend& backend);
 // The scale the main window is shown at.
 Scale MainWindowScale(const Win32Backend& backend);
+// The work area of the monitor the main window is on (GetMonitorInfoW), in
+// screen pixels.
+Rect MainWindowWorkArea(const Win32Backend& backend);
 // What Windows tells of the density of the main window's display, each way
 // of asking it; 0 where this Windows has no such call.
 struct DpiReport {

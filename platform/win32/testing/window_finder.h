@@ -23,5 +23,9 @@ std::optional<SeenWindow> FindTopLevelWindow(const std::wstring& className);
 // Asks the window of the class to close, as its close box does; false when
 // none shows.
 bool AskToClose(const std::wstring& className);
+// Clicks the first visible, enabled button that reads `text` (its "&"
+// marks left out) in a visible top-level window, as a user would: the
+// dialog it is in is told that it was clicked. False when none shows.
+bool ClickButton(const std::wstring& text);
 
 }  // namespace platform::win32_test

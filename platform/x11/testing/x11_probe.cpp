@@ -16,13 +16,13 @@ struct X11BackendProbe {
 namespace x11_test {
 
 std::vector<std::uint8_t> CaptureClient(const X11Backend& backend) {
-  const X11Window* window = X11BackendProbe::StateOf(backend).session->mainWindow;
+  const X11Window* window = X11BackendProbe::StateOf(backend).shared->mainWindow;
   if (window == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
   return window->Shown();
 }
 
 void Repaint(X11Backend& backend) {
-  X11Window* window = X11BackendProbe::StateOf(backend).session->mainWindow;
+  X11Window* window = X11BackendProbe::StateOf(backend).shared->mainWindow;
   if (window == nullptr) throw PlatformError(ErrorNotReady, "There is no main window");
   window->Repaint();
 }

@@ -72,42 +72,66 @@ TEST(FittingScale, IsTheLargestScaleNotAboveTheChosenOneAtWhichTheWholeWindowFit
   struct Case {
     const char* what;
     std::int32_t chosen;
-    bool placed;  // the corner counts, not the size alone
     FrameThickness frame;
     ScreenRect area;
     std::int32_t factor;
   };
   const Case cases[] = {
-      {"144 DPI on 1600 x 900: 226 + 800 is below the screen", 2, true, NoFrame,
+      {"144 DPI on 1600 x 900: 226 + 800 is below the screen", 2, NoFrame,
        {0, 0, 1600, 900}, 1},
-      {"the same on 1920 x 1080", 2, true, NoFrame, {0, 0, 1920, 1080}, 2},
-      {"the bottom edge exactly on the area's", 2, true, NoFrame, {0, 0, 1498, 1026}, 2},
-      {"one pixel short across", 2, true, NoFrame, {0, 0, 1497, 1026}, 1},
-      {"one pixel short down", 2, true, NoFrame, {0, 0, 1498, 1025}, 1},
-      {"the frame is counted", 2, true, Framed, {0, 0, 1920, 1040}, 1},
-      {"the frame fits as well", 2, true, Framed, {0, 0, 1920, 1053}, 2},
-      {"a frame wider than the room across", 2, true, FrameThickness{40, 0, 41, 0},
+      {"the same on 1920 x 1080", 2, NoFrame, {0, 0, 1920, 1080}, 2},
+      {"the bottom edge exactly on the area's", 2, NoFrame, {0, 0, 1498, 1026}, 2},
+      {"one pixel short across", 2, NoFrame, {0, 0, 1497, 1026}, 1},
+      {"one pixel short down", 2, NoFrame, {0, 0, 1498, 1025}, 1},
+      {"the frame is counted", 2, Framed, {0, 0, 1920, 1040}, 1},
+      {"the frame fits as well", 2, Framed, {0, 0, 1920, 1053}, 2},
+      {"a frame wider than the room across", 2, FrameThickness{40, 0, 41, 0},
        {0, 0, 1578, 1080}, 1},
-      {"from 8 down to the largest that fits", 8, true, NoFrame, {0, 0, 3840, 2160}, 4},
-      {"down past more than one", 3, true, NoFrame, {0, 0, 1600, 900}, 1},
-      {"1 where nothing fits", 4, true, NoFrame, {0, 0, 640, 480}, 1},
-      {"1 stays 1", 1, true, NoFrame, {0, 0, 640, 480}, 1},
-      {"a panel above the corner at 2", 2, true, NoFrame, {0, 230, 3840, 2160}, 1},
-      {"a panel below the corner at 2", 2, true, NoFrame, {0, 200, 3840, 2160}, 2},
-      {"a panel at the bottom", 2, true, NoFrame, {0, 0, 1920, 1010}, 1},
-      {"a monitor left of the corner", 2, true, NoFrame, {-1920, 0, 0, 1080}, 1},
-      {"by size alone on that monitor", 2, false, NoFrame, {-1920, 0, 0, 1080}, 2},
-      {"by size alone, the frame counted", 2, false, FrameThickness{8, 31, 8, 8},
-       {1600, 0, 2696, 839}, 2},
-      {"by size alone, one pixel short", 2, false, FrameThickness{8, 31, 8, 8},
-       {1600, 0, 2696, 838}, 1},
-      {"by size alone, from 8", 8, false, NoFrame, {0, 0, 3840, 2160}, 5},
+      {"from 8 down to the largest that fits", 8, NoFrame, {0, 0, 3840, 2160}, 4},
+      {"down past more than one", 3, NoFrame, {0, 0, 1600, 900}, 1},
+      {"1 where nothing fits", 4, NoFrame, {0, 0, 640, 480}, 1},
+      {"1 stays 1", 1, NoFrame, {0, 0, 640, 480}, 1},
+      {"a panel above the corner at 2", 2, NoFrame, {0, 230, 3840, 2160}, 1},
+      {"a panel below the corner at 2", 2, NoFrame, {0, 200, 3840, 2160}, 2},
+      {"a panel at the bottom", 2, NoFrame, {0, 0, 1920, 1010}, 1},
+      {"a monitor left of the corner", 2, NoFrame, {-1920, 0, 0, 1080}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const platform::WindowToFit window{
-        .Corner = c.placed ? std::optional(Corner) : std::nullopt, .Client = Client,
-        .Frame = c.frame};
+    const platform::WindowToFit window{.Corner = Corner, .Client = Client, .Frame = c.frame};
+    EXPECT_EQ(platform::FittingScale(Scale{c.chosen}, window, c.area).Factor, c.factor);
+  }
+}
+
+// A window already on the screen keeps its place as its scale changes:
+// its corner is in screen pixels and does not move with the scale.
+TEST(FittingScale, AWindowOnTheScreenFitsWhereItStands) {
+  using platform::FrameThickness;
+  using platform::ScreenPoint;
+  using platform::ScreenRect;
+  constexpr platform::LogicalSize Client{540, 400};
+  // Windows' frame at 192 DPI: thick borders and a title bar.
+  constexpr FrameThickness Framed{8, 31, 8, 8};
+  struct Case {
+    const char* what;
+    std::int32_t chosen;
+    ScreenPoint corner;
+    ScreenRect area;
+    std::int32_t factor;
+  };
+  const Case cases[] = {
+      {"high on a second monitor", 2, {1700, 50}, {1600, 0, 3200, 900}, 2},
+      {"exactly to the bottom", 2, {1700, 61}, {1600, 0, 3200, 900}, 2},
+      {"one pixel lower", 2, {1700, 62}, {1600, 0, 3200, 900}, 1},
+      {"the corner of a scale 1 window at 2: not where 2 would put it", 2, {209, 113},
+       {0, 0, 1600, 900}, 1},
+      {"the same on a taller screen", 2, {209, 113}, {0, 0, 1600, 1000}, 2},
+      {"left of the monitor", 2, {1500, 50}, {1600, 0, 3200, 900}, 1},
+      {"from 8 down", 8, {0, 0}, {0, 0, 3840, 2160}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::WindowToFit window{.Corner = c.corner, .Client = Client, .Frame = Framed};
     EXPECT_EQ(platform::FittingScale(Scale{c.chosen}, window, c.area).Factor, c.factor);
   }
 }

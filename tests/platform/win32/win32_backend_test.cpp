@@ -217,6 +217,11 @@ TEST(Win32Backend, ShowsTheWindowAtTheScaleAskedForAndSpeaksInLogicalPixels) {
   }
 }
 
+// Without a display, Wine's one monitor is 1024 x 768, its work area all
+// of it: no scale above 1 leaves room for a 540 x 400 client area and its
+// frame, so a new density's scale is lowered to 1 (the scale taken where
+// there is room, and the picture re-made at it, are tested on a display:
+// tests/windows/form1_on_display_test.cpp).
 TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiChanges) {
   struct Case {
     const char* what;
@@ -225,12 +230,12 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
     std::int32_t shownScale;
   };
   const Case cases[] = {
-      {"twice the density", std::nullopt, 192, 2},
-      {"one and a half times, rounded up", std::nullopt, 144, 2},
-      {"three times", std::nullopt, 288, 3},
+      {"twice the density, lowered to fit", std::nullopt, 192, 1},
+      {"one and a half times, lowered to fit", std::nullopt, 144, 1},
+      {"three times, lowered to fit", std::nullopt, 288, 1},
       {"the density it started at", std::nullopt, 96, 1},
       {"a scale asked for stays", Scale{1}, 192, 1},
-      {"a scale asked for stays, above 1", Scale{3}, 96, 3},
+      {"a scale asked for stays, above 1, with no room for it", Scale{3}, 96, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,6 +244,8 @@ TEST(Win32Backend, TakesTheNewMonitorsScaleAndThePlaceWindowsSuggestsWhenTheDpiC
         backend.CreateMainWindow(MainWindowDescription());
     const std::vector<std::uint8_t> logical = CopyOversizedPattern(*window);
     const Rect suggested{301, 157, 301 + 700, 157 + 500};
+    ASSERT_EQ(win32_test::MainWindowWorkArea(backend), (Rect{0, 0, 1024, 768}))
+        << "Wine's monitor without a display is not the one this test is written for";
     win32_test::SendDpiChanged(backend, c.dpi, suggested);
     const Scale scale{c.shownScale};
     EXPECT_EQ(win32_test::MainWindowScale(backend), scale);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -176,6 +177,112 @@ TEST_F(X11BackendTest, AnEventReadWithThePointerComesBeforeTheNextTick) {
   const Event next = backend_->WaitEvent();
   EXPECT_EQ(next.What, Event::Kind::Paint) << "the exposure waited";
   backend_->StopTimer(id);
+}
+
+// A window of a colour that zeroed memory is not: repainted before any
+// frame was copied, it shows that colour, not the memory's black.
+TEST_F(X11BackendTest, ARepaintBeforeTheFirstFrameShowsTheBackground) {
+  backend_ = std::make_unique<X11Backend>();
+  WindowDescription description = MainWindowDescription();
+  description.Color = RGB(0x12, 0x34, 0x56);
+  window_ = backend_->CreateMainWindow(description);
+  shown_ = display_->WaitForWindowOf(getpid(), 5s);
+  ASSERT_NE(shown_, 0u) << "the window was not shown";
+  ASSERT_TRUE(x11_test::SharesMemory(*backend_));
+  x11_test::Repaint(*backend_);
+  x11_test::Sync(*backend_);
+  std::vector<std::uint8_t> background(540 * 400 * 4, 0);
+  for (std::size_t i = 0; i < background.size(); i += 4) {
+    background[i] = 0x56;
+    background[i + 1] = 0x34;
+    background[i + 2] = 0x12;
+  }
+  EXPECT_EQ(DifferingPixels(background), 0);
+}
+
+// What the window tells the window manager it takes part in: the close
+// box's message and the pings, read back from the server.
+TEST_F(X11BackendTest, NamesTheCloseAndThePingAsItsProtocols) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  const std::optional<std::vector<std::string>> protocols =
+      display_->AtomProperty(shown_, "WM_PROTOCOLS");
+  ASSERT_TRUE(protocols) << "no WM_PROTOCOLS";
+  EXPECT_EQ(std::set<std::string>(protocols->begin(), protocols->end()),
+            (std::set<std::string>{"WM_DELETE_WINDOW", "_NET_WM_PING"}));
+}
+
+// A window manager's ping, which makes no platform event, is answered on
+// the root window with the window's own message.
+TEST_F(X11BackendTest, AnswersAPingOnTheRootWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  Display* manager = display_->Connection();
+  const ::Window root = DefaultRootWindow(manager);
+  XSelectInput(manager, root, SubstructureNotifyMask);
+  XEvent ping{};
+  ping.xclient.type = ClientMessage;
+  ping.xclient.window = shown_;
+  ping.xclient.message_type = XInternAtom(manager, "WM_PROTOCOLS", False);
+  ping.xclient.format = 32;
+  ping.xclient.data.l[0] = static_cast<long>(XInternAtom(manager, "_NET_WM_PING", False));
+  ping.xclient.data.l[1] = 4242;  // the time stamp, echoed
+  ping.xclient.data.l[2] = static_cast<long>(shown_);
+  XSendEvent(manager, shown_, False, NoEventMask, &ping);
+  XSync(manager, False);
+  // The loop reads the ping while it waits for a tick.
+  const int id = backend_->StartTimer(50);
+  EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, id);
+  backend_->StopTimer(id);
+  x11_test::Sync(*backend_);
+  bool answered = false;
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    while (!answered && XPending(manager) > 0) {
+      XEvent event{};
+      XNextEvent(manager, &event);
+      answered = event.type == ClientMessage && event.xclient.window == root &&
+                 event.xclient.data.l[0] == ping.xclient.data.l[0] &&
+                 event.xclient.data.l[1] == 4242 &&
+                 event.xclient.data.l[2] == static_cast<long>(shown_);
+    }
+    if (!answered) std::this_thread::sleep_for(10ms);
+  }
+  XSelectInput(manager, root, NoEventMask);
+  EXPECT_TRUE(answered) << "no answer to the ping reached the root window";
+}
+
+// Xlib keeps one error handler for the whole process: the ones there
+// before the backend are there again once it has gone.
+int TestsOwnErrorHandler(Display*, XErrorEvent*) { return 0; }
+int TestsOwnLostHandler(Display*) { return 0; }
+
+TEST_F(X11BackendTest, PutsBackXlibsHandlersWhenItEnds) {
+  const XErrorHandler errorBefore = XSetErrorHandler(TestsOwnErrorHandler);
+  const XIOErrorHandler lostBefore = XSetIOErrorHandler(TestsOwnLostHandler);
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  window_.reset();
+  backend_.reset();
+  EXPECT_EQ(XSetErrorHandler(errorBefore), &TestsOwnErrorHandler);
+  EXPECT_EQ(XSetIOErrorHandler(lostBefore), &TestsOwnLostHandler);
+}
+
+// Another client exposes the window again and again, then asks it to
+// close: the exposures that arrive together make one repaint, so a flood
+// of them cannot hold the loop in repaints.
+TEST_F(X11BackendTest, AFloodOfExposuresMakesFewRepaints) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  constexpr int Exposures = 10000;
+  for (int i = 0; i < Exposures; ++i) XClearArea(display_->Connection(), shown_, 0, 0, 4, 4, True);
+  display_->RequestClose(shown_);
+  XSync(display_->Connection(), False);
+  int repaints = 0;
+  while (true) {
+    const Event event = backend_->WaitEvent();
+    if (event.What == Event::Kind::Close) break;
+    repaints += event.What == Event::Kind::Paint;
+  }
+  // The socket is read in pieces of a few kilobytes, each a repaint at most.
+  EXPECT_GE(repaints, 1);
+  EXPECT_LE(repaints, Exposures / 50) << "of " << Exposures << " exposures";
 }
 
 TEST_F(X11BackendTest, ExposuresThatComeWhileARepaintWaitsAreOneRepaint) {

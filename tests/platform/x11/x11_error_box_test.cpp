@@ -2,8 +2,9 @@
 // process: while the box is open, no event reaches the program, the main
 // window is repainted from what it showed, a click on the window waits for
 // the loop, and at most one tick of a timer waits when the box closes. It
-// closes when another client destroys it and at a stop signal, and it is
-// drawn on the main window's visual, not the screen's.
+// closes when another client destroys it (not when one only says so) and
+// at a stop signal, it is centred over the main window, and it is drawn on
+// the main window's visual, not the screen's.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 // After GoogleTest, which has names Xlib defines as macros.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -143,6 +145,41 @@ TEST_F(X11ErrorBoxTest, ClosesWhenAnotherClientDestroysIt) {
   const int timer = backend_->StartTimer(1);
   EXPECT_EQ(NextOfKind(*backend_, Event::Kind::Timer).TimerId, timer);
   backend_->StopTimer(timer);
+}
+
+// Another client sends the box a DestroyNotify of itself while it still
+// exists: the box stays open until it is closed.
+TEST_F(X11ErrorBoxTest, IsCentredOverTheWindowAndOutlivesAForgedDestruction) {
+  ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+  if (IsSkipped()) return;
+  std::atomic<bool> returned = false;
+  bool openAfterTheForgery = false;
+  std::optional<e2e::ScreenRect> boxRect;
+  std::thread driver([&] {
+    const ::Window box = display_->WaitForWindowOf(getpid(), 5s, mainWindow_);
+    if (box == 0) return;
+    boxRect = display_->Rectangle(box);
+    Display* other = display_->Connection();
+    XEvent forged{};
+    forged.xdestroywindow.type = DestroyNotify;
+    forged.xdestroywindow.event = box;
+    forged.xdestroywindow.window = box;
+    XSendEvent(other, box, False, StructureNotifyMask, &forged);
+    XSync(other, False);
+    std::this_thread::sleep_for(300ms);
+    openAfterTheForgery = !returned;
+    display_->KeyDown(XK_Escape);
+    display_->KeyUp(XK_Escape);
+  });
+  backend_->ShowErrorBox("[Kibra]", "System Error.  Code: 5.\r\nAccess is denied.");
+  returned = true;
+  driver.join();
+  ASSERT_TRUE(boxRect) << "no box appeared";
+  EXPECT_TRUE(openAfterTheForgery) << "the box closed at a DestroyNotify another client sent";
+  const std::optional<e2e::ScreenRect> main = display_->Rectangle(mainWindow_);
+  ASSERT_TRUE(main);
+  EXPECT_EQ(boxRect->x, main->x + (main->width - boxRect->width) / 2);
+  EXPECT_EQ(boxRect->y, main->y + (main->height - boxRect->height) / 2);
 }
 
 TEST_F(X11ErrorBoxTest, AStopSignalClosesItAndThenTheWindow) {

@@ -106,6 +106,12 @@ xcb_generic_event_t Destroyed(xcb_window_t window) {
   return AsGeneric(destroyed);
 }
 
+// The event as another client sends it (SendEvent), not the server.
+xcb_generic_event_t Sent(xcb_generic_event_t event) {
+  event.response_type |= 0x80;
+  return event;
+}
+
 // The events as text: "P" paint, "X" close, "C<c>" a character (in hex
 // beyond ASCII), "M<button>,<shift>@x,y" a click.
 std::string Described(const std::vector<Event>& events) {
@@ -155,6 +161,8 @@ TEST(X11EventTranslation, EachEventStandsForItsPlatformEvents) {
       {"another window's close box does not close", Protocol(Delete, Other), ""},
       {"the window destroyed by anyone closes", Destroyed(Main), "X"},
       {"another window destroyed does not", Destroyed(Other), ""},
+      {"a destruction another client claims does not", Sent(Destroyed(Main)), ""},
+      {"a close box another client sends closes", Sent(Protocol(Delete)), "X"},
       {"left click with shift and control", ButtonPress(1, Shift | Control, 20, 30), "M0,5@20,30"},
       {"right click with alt", ButtonPress(3, Alt, 1, 2), "M1,2@1,2"},
       {"middle click", ButtonPress(2, 0, 0, 0), "M2,0@0,0"},

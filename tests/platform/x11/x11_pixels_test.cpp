@@ -76,5 +76,26 @@ TEST(X11PutPieces, AsManyRowsAsOneRequestTakes) {
   }
 }
 
+TEST(X11PutPieces, AWholeRowWhereItFitsElseTheWidestPieceThatDoes) {
+  const struct {
+    std::size_t maximum, bytesPerPixel;
+    std::int32_t width, columns;
+  } cases[] = {
+      {262140, 4, 540, 540},    // a whole row fits
+      {16384, 4, 4320, 4090},   // 16 KB: the header and 4090 pixels of 4 bytes
+      {16384, 2, 4320, 4320},   // 8640 bytes a row: whole
+      {8192, 2, 4320, 4084},    // 2 bytes a pixel: 8168 bytes fill the room exactly
+      {8190, 2, 4320, 4082},    // an odd room of bytes still takes whole words
+      {40, 4, 540, 4},          // the header leaves room for 4 pixels
+      {24, 4, 540, 1},          // none fits: one still goes, alone
+      {16384, 4, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maximum) + " bytes, " + std::to_string(c.bytesPerPixel) +
+                 " a pixel, " + std::to_string(c.width) + " wide");
+    EXPECT_EQ(ColumnsPerPut(c.maximum, c.bytesPerPixel, c.width), c.columns);
+  }
+}
+
 }  // namespace
 }  // namespace platform

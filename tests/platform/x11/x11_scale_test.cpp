@@ -24,6 +24,7 @@
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
 // After GoogleTest, which has names Xlib defines as macros.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace platform {
@@ -100,6 +101,56 @@ TEST_F(X11ScaleTest, TakesTheRequestElseGdkScaleElseXftDpiElseOne) {
     const Rect outer = window_->OuterRect();
     EXPECT_EQ(Text(Point{outer.Left, outer.Top}) + " " + Text(Point{outer.Right, outer.Bottom}),
               "209,113 749,513");
+  }
+}
+
+// Where the desktop publishes a work area (_NET_WORKAREA: x, y, width,
+// height for each desktop), the scale it asks for is lowered to the largest
+// at which the window fits the current desktop's; the user's is kept. At
+// Xft.dpi 288 the scale is 3, at which the window reaches 3 x 513 = 1539
+// down; at 2, 1026.
+TEST_F(X11ScaleTest, TheDesktopsScaleFitsTheCurrentDesktopsWorkAreaTheUsersIsKept) {
+  Display* connection = display_->Connection();
+  const ::Window root = DefaultRootWindow(connection);
+  const Atom workArea = XInternAtom(connection, "_NET_WORKAREA", False);
+  const Atom currentDesktop = XInternAtom(connection, "_NET_CURRENT_DESKTOP", False);
+  const auto set = [&](Atom property, const std::vector<long>& items) {
+    if (items.empty()) {
+      XDeleteProperty(connection, root, property);
+    } else {
+      XChangeProperty(connection, root, property, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(items.data()),
+                      static_cast<int>(items.size()));
+    }
+    XSync(connection, False);
+  };
+  const struct {
+    const char* name;
+    std::vector<long> areas;
+    std::vector<long> current;
+    ScaleRequest request;
+    int scale;
+  } cases[] = {
+      {"none published: the screen", {}, {}, std::nullopt, 3},
+      {"a panel at the bottom", {0, 0, 2400, 1500}, {}, std::nullopt, 2},
+      {"room for 2 only just", {0, 0, 2400, 1026}, {}, std::nullopt, 2},
+      {"a panel above, clear of the corner", {0, 120, 2400, 1480}, {}, std::nullopt, 3},
+      {"a panel over the corner at every scale: 1", {0, 340, 2400, 1260}, {}, std::nullopt, 1},
+      {"the current desktop's", {0, 0, 2400, 1600, 0, 0, 2400, 1000}, {1}, std::nullopt, 1},
+      {"the first when the current is not listed", {0, 0, 2400, 1600, 0, 0, 2400, 1000}, {7},
+       std::nullopt, 3},
+      {"the user's scale is kept", {0, 0, 2400, 1000}, {}, Scale{3}, 3},
+  };
+  display_->SetResources("Xft.dpi:\t288\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set(workArea, c.areas);
+    set(currentDesktop, c.current);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(c.request));
+    const std::optional<e2e::ScreenRect> rect = display_->Rectangle(shown_);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->width, 540 * c.scale);
+    EXPECT_EQ(rect->y, 113 * c.scale);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_window_manager_hints.h"
+#include "platform/x11/x11_window_properties.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
-#include <string_view>
 
 #include "platform/x11/program_icon_pixels.h"
 
@@ -78,6 +77,19 @@ void DescribeToWindowManager(xcb_connection_t* c, const X11Atoms& atoms, xcb_win
     Set32(c, window, atoms.NetWmIcon, XCB_ATOM_CARDINAL, ProgramIconWords,
           std::size(ProgramIconWords));
   }
+}
+
+
+void SetX11Name(xcb_connection_t* connection, const X11Atoms& atoms, xcb_window_t window,
+                X11Name name, std::string_view utf8) {
+  const bool title = name == X11Name::Title;
+  const xcb_atom_t current = title ? atoms.NetWmName : atoms.NetWmIconName;
+  const xcb_atom_t legacy = title ? XCB_ATOM_WM_NAME : XCB_ATOM_WM_ICON_NAME;
+  const auto length = static_cast<std::uint32_t>(utf8.size());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, current, atoms.Utf8String, 8,
+                      length, utf8.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, legacy, atoms.Utf8String, 8,
+                      length, utf8.data());
 }
 
 }  // namespace platform

@@ -23,14 +23,14 @@
 
 namespace platform {
 
-class X11Pointer {
+class X11PointerAndPlace {
  public:
   // The client area's size in device pixels.
-  X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t window,
+  X11PointerAndPlace(std::shared_ptr<X11Connection> connection, xcb_window_t window,
              std::int32_t clientWidth, std::int32_t clientHeight, Scale scale);
-  ~X11Pointer();
-  X11Pointer(const X11Pointer&) = delete;
-  X11Pointer& operator=(const X11Pointer&) = delete;
+  ~X11PointerAndPlace();
+  X11PointerAndPlace(const X11PointerAndPlace&) = delete;
+  X11PointerAndPlace& operator=(const X11PointerAndPlace&) = delete;
 
   // Raises PlatformError(ErrorAccessDenied) when the pointer is on another
   // screen than the window.

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_pointer.h"
+#include "platform/x11/x11_pointer_and_place.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-X11Pointer::X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t window,
+X11PointerAndPlace::X11PointerAndPlace(std::shared_ptr<X11Connection> connection, xcb_window_t window,
                        std::int32_t clientWidth, std::int32_t clientHeight, Scale scale)
     : connection_(std::move(connection)),
       window_(window),
@@ -15,16 +15,16 @@ X11Pointer::X11Pointer(std::shared_ptr<X11Connection> connection, xcb_window_t w
       clientHeight_(clientHeight),
       scale_(scale) {}
 
-X11Pointer::~X11Pointer() { Forget(); }
+X11PointerAndPlace::~X11PointerAndPlace() { Forget(); }
 
-void X11Pointer::SendOuterQueries() {
+void X11PointerAndPlace::SendOuterQueries() {
   xcb_connection_t* c = connection_->Get();
   corner_ = xcb_translate_coordinates(c, window_, connection_->Screen().root, 0, 0);
   extents_ = xcb_get_property(c, 0, window_, connection_->Atoms().NetFrameExtents,
                               XCB_ATOM_CARDINAL, 0, 4);
 }
 
-Point X11Pointer::Read() {
+Point X11PointerAndPlace::Read() {
   xcb_connection_t* c = connection_->Get();
   xcb_query_pointer_cookie_t cookie;
   if (second_) {
@@ -38,7 +38,7 @@ Point X11Pointer::Read() {
   xcb_generic_error_t* error = nullptr;
   const X11Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, cookie, &error));
   if (error != nullptr) connection_->EndOnError(*error);
-  if (!reply) connection_->EndIfLost();
+  if (!reply) connection_->EndOnMissingReply("QueryPointer");
   connection_->NoteCarriedOut(cookie.sequence);
   if (reply->same_screen == 0) {
     throw PlatformError(ErrorAccessDenied, "The pointer is on another screen");
@@ -46,7 +46,7 @@ Point X11Pointer::Read() {
   return ToLogical(ScreenPoint{reply->root_x, reply->root_y}, scale_);
 }
 
-Rect X11Pointer::OuterRect() {
+Rect X11PointerAndPlace::OuterRect() {
   if (outer_) return *outer_;
   if (!corner_) SendOuterQueries();
   xcb_connection_t* c = connection_->Get();
@@ -58,7 +58,8 @@ Rect X11Pointer::OuterRect() {
   const X11Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c, *extents_, &error));
   extents_.reset();
   if (error != nullptr) connection_->EndOnError(*error);
-  if (!corner || !extents) connection_->EndIfLost();
+  if (!corner) connection_->EndOnMissingReply("TranslateCoordinates");
+  if (!extents) connection_->EndOnMissingReply("GetProperty");
   std::int32_t left = 0, right = 0, top = 0, bottom = 0;
   if (extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
@@ -74,7 +75,7 @@ Rect X11Pointer::OuterRect() {
   return *outer_;
 }
 
-void X11Pointer::Forget() {
+void X11PointerAndPlace::Forget() {
   xcb_connection_t* c = connection_->Get();
   if (second_) xcb_discard_reply(c, second_->sequence);
   if (corner_) xcb_discard_reply(c, corner_->sequence);

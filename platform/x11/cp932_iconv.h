@@ -1,7 +1,9 @@
 #pragma once
-// A converter of the C library's iconv from one encoding to another, opened
-// once and used for as many texts as needed: a caller that converts on
-// every tick (the title) keeps one. Internal to the X11 backend.
+// CP932 text through the C library's iconv, which cp932_iconv.cpp uses for
+// Cp932ToUtf8 and Utf8ToCp932 (platform/core/cp932.h): a converter from one
+// encoding to another, opened once and used for as many texts as needed,
+// so that a caller that converts on every tick (the title) keeps one.
+// Internal to the X11 backend.
 
 #include <cstddef>
 #include <memory>
