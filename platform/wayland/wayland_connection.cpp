@@ -8,6 +8,7 @@
 
 #include "platform/core/error.h"
 #include "platform/wayland/wayland_failure.h"
+#include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
 namespace platform {
@@ -61,6 +62,7 @@ WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {}
 WaylandConnection::~WaylandConnection() {
   for (const auto& output : outputs_) wl_output_destroy(output->output);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
+  if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
@@ -73,6 +75,9 @@ void WaylandConnection::BindGlobals() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   Roundtrip();  // the globals
+  // The outputs' scales, and what the compositor says to the binds: an
+  // error it raises goes before what it lacks.
+  Roundtrip();
   const auto missing = [](const char* what) {
     return PlatformError(ErrorNotSupported,
                          std::string("the Wayland compositor offers no ") + what);
@@ -81,7 +86,6 @@ void WaylandConnection::BindGlobals() {
   if (compositorVersion_ < 3) throw missing("wl_compositor of version 3 or later");
   if (shm_ == nullptr) throw missing("wl_shm");
   if (wmBase_ == nullptr) throw missing("xdg_wm_base (xdg-shell)");
-  Roundtrip();  // the outputs' scales
 }
 
 void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t name,
@@ -97,6 +101,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   } else if (kind == xdg_wm_base_interface.name && self.wmBase_ == nullptr) {
     self.wmBase_ = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self.wmBase_, &WmBaseListener, nullptr);
+  } else if (kind == zxdg_decoration_manager_v1_interface.name && self.decorations_ == nullptr) {
+    self.decorations_ = Bind<zxdg_decoration_manager_v1>(
+        registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   } else if (kind == wl_seat_interface.name && self.seatName_ == 0) {
     self.seatName_ = name;
     self.seatVersion_ = std::min(version, SeatVersionWanted);

@@ -1,7 +1,8 @@
 #pragma once
 // The connection to the compositor and the globals the backend binds: the
 // compositor, shared memory, xdg-shell's window manager base (whose pings
-// it answers), the first seat once there is one, and every output with its
+// it answers), xdg-decoration's manager where it is offered, the first seat
+// once there is one, and every output with its
 // scale. Every failure of the connection ends the program with one line
 // (platform/wayland/wayland_failure.h). Internal to the Wayland backend.
 
@@ -18,6 +19,7 @@ struct wl_shm;
 struct wl_seat;
 struct wl_output;
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 
 namespace platform {
 
@@ -42,6 +44,9 @@ class WaylandConnection {
   std::uint32_t CompositorVersion() const { return compositorVersion_; }
   wl_shm* Shm() const { return shm_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
+  // Where the compositor draws the windows' title bars on request; none
+  // where it does not offer that.
+  zxdg_decoration_manager_v1* DecorationManager() const { return decorations_; }
   // The first seat, bound when the backend asks for it so that its
   // listener is added before its first event; nothing while the compositor
   // offers none (sway makes its seat with the first input device).
@@ -80,6 +85,7 @@ class WaylandConnection {
   std::uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
+  zxdg_decoration_manager_v1* decorations_ = nullptr;
   std::uint32_t seatName_ = 0;  // the global's; 0 while there is none
   std::uint32_t seatVersion_ = 0;
   wl_seat* seat_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
+#include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
 namespace platform {
@@ -47,6 +48,16 @@ WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
   toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
   xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
   xdg_toplevel_set_app_id(toplevel_, "kibra");
+  if (zxdg_decoration_manager_v1* const decorations = connection_.DecorationManager()) {
+    // The compositor's answer (its configure) is taken as it comes: the
+    // window looks the same either way.
+    static const zxdg_toplevel_decoration_v1_listener decorationListener{
+        .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
+    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
+    zxdg_toplevel_decoration_v1_add_listener(decoration_, &decorationListener, nullptr);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_,
+                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
   xdg_toplevel_set_min_size(toplevel_, clientWidth_, clientHeight_);
   xdg_toplevel_set_max_size(toplevel_, clientWidth_, clientHeight_);
   SetTitle(description.Caption);
@@ -58,6 +69,7 @@ WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
 
 WaylandWindow::~WaylandWindow() {
   session_->mainWindow = nullptr;
+  if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
   xdg_toplevel_destroy(toplevel_);
   xdg_surface_destroy(xdgSurface_);
   wl_surface_destroy(surface_);

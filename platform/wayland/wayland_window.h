@@ -2,7 +2,10 @@
 // The main window on Wayland: an xdg-shell toplevel of a fixed logical
 // size (its minimum and maximum both that size; a configure's size is not
 // taken), with app_id "kibra" so that the desktop entry names it and gives
-// its icon, and the compositor's close as the window's close.
+// its icon, and the compositor's close as the window's close. Its title bar
+// and close box are the compositor's, asked for through xdg-decoration
+// where the compositor offers it; elsewhere (weston, GNOME) the window has
+// none.
 //
 // The window keeps its picture in device pixels and shows it through
 // wl_shm buffers of its own: each frame is copied into a buffer that the
@@ -31,6 +34,7 @@ struct wl_array;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
 
 namespace platform {
 
@@ -73,6 +77,7 @@ class WaylandWindow final : public NativeWindow {
   wl_surface* surface_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   std::vector<std::unique_ptr<WaylandShmBuffer>> buffers_;
   bool configured_ = false;
   bool frameWaiting_ = false;

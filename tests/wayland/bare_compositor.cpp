@@ -8,17 +8,23 @@ namespace e2e {
 
 namespace {
 
-void BindCompositor(wl_client* client, void*, std::uint32_t version, std::uint32_t id) {
+// The error a refusing compositor raises.
+constexpr std::uint32_t RefusalCode = 7;
+
+void BindCompositor(wl_client* client, void* refuses, std::uint32_t version, std::uint32_t id) {
   // No request is answered: the program is to give up before it sends one.
-  wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
+  wl_resource* resource =
+      wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
+  if (*static_cast<bool*>(refuses)) wl_resource_post_error(resource, RefusalCode, "refused");
 }
 
 }  // namespace
 
-BareCompositor::BareCompositor(std::uint32_t compositorVersion) : display_(wl_display_create()) {
+BareCompositor::BareCompositor(std::uint32_t compositorVersion, bool refuses)
+    : display_(wl_display_create()), refuses_(refuses) {
   wl_display_init_shm(display_);
   wl_global_create(display_, &wl_compositor_interface, static_cast<int>(compositorVersion),
-                   nullptr, BindCompositor);
+                   &refuses_, BindCompositor);
   int ends[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
   clientEnd_ = ends[1];

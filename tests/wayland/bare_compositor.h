@@ -2,7 +2,8 @@
 // A compositor that offers only what the test asks for (wl_compositor of a
 // version, wl_shm), on one end of a socket pair whose other end a program
 // takes as WAYLAND_SOCKET; it answers from a thread of its own until it is
-// destroyed. For the program's errors on a compositor that lacks a global.
+// destroyed. For the program's errors on a compositor that lacks a global
+// or raises a protocol error.
 
 #include <atomic>
 #include <cstdint>
@@ -14,7 +15,9 @@ namespace e2e {
 
 class BareCompositor {
  public:
-  explicit BareCompositor(std::uint32_t compositorVersion);
+  // A compositor that `refuses` raises an error on wl_compositor as soon
+  // as the program binds it.
+  explicit BareCompositor(std::uint32_t compositorVersion, bool refuses = false);
   ~BareCompositor();
   BareCompositor(const BareCompositor&) = delete;
   BareCompositor& operator=(const BareCompositor&) = delete;
@@ -25,6 +28,7 @@ class BareCompositor {
  private:
   wl_display* display_ = nullptr;
   int clientEnd_ = -1;
+  bool refuses_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

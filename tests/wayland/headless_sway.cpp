@@ -57,7 +57,7 @@ std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale) {
+std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, bool borders) {
   const std::optional<std::string> sway = FindInPath("sway");
   if (!sway) {
     why = "sway is not installed";
@@ -90,8 +90,8 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale) {
     out << "output HEADLESS-1 mode " << LayoutWidth * scale << "x" << LayoutHeight * scale
         << " position 0 0 scale " << scale << "\n"
         << "xwayland disable\n"
-        << "default_border none\n"
-        << "default_floating_border none\n"
+        << (borders ? "default_floating_border normal\n"
+                    : "default_border none\ndefault_floating_border none\n")
         << "for_window [app_id=\"kibra\"] floating enable, move position 209 113\n";
   }
   chmod(config.c_str(), 0644);
@@ -199,7 +199,8 @@ std::optional<SwayWindow> HeadlessSway::Window(const std::string& appId) const {
   if (!text || status != 0) return std::nullopt;
   std::istringstream in(*text);
   SwayWindow window;
-  if (!(in >> window.pid >> window.x >> window.y >> window.width >> window.height)) {
+  if (!(in >> window.pid >> window.x >> window.y >> window.width >> window.height >>
+        window.border)) {
     return std::nullopt;
   }
   in.get();

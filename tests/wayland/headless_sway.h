@@ -22,6 +22,7 @@ namespace e2e {
 struct SwayWindow {
   int pid = 0;
   int x = 0, y = 0, width = 0, height = 0;  // the content, logical pixels of the layout
+  std::string border;  // sway's: "none", "normal", "csd" (drawn by the client)...
   std::string title;
 };
 
@@ -29,9 +30,11 @@ class HeadlessSway {
  public:
   static constexpr int LayoutWidth = 1024, LayoutHeight = 768;
 
-  // Starts sway with its output at `scale`; nothing, and why in `why`,
+  // Starts sway with its output at `scale`, windows borderless unless
+  // `borders` (then with sway's title bars); nothing, and why in `why`,
   // where it cannot start here.
-  static std::unique_ptr<HeadlessSway> Start(std::string& why, int scale = 1);
+  static std::unique_ptr<HeadlessSway> Start(std::string& why, int scale = 1,
+                                             bool borders = false);
   ~HeadlessSway();
   HeadlessSway(const HeadlessSway&) = delete;
   HeadlessSway& operator=(const HeadlessSway&) = delete;

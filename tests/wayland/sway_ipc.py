@@ -3,8 +3,10 @@
 
     sway_ipc.py SOCKET window APP_ID   prints the view's pid, its content's
                                        x, y, width and height in logical
-                                       pixels, then its title on a line of
-                                       its own; nothing when there is none
+                                       pixels and its border ("csd" where
+                                       the client draws its own), then its
+                                       title on a line of its own; nothing
+                                       when there is none
     sway_ipc.py SOCKET command TEXT    runs a sway command; exits 1 when
                                        sway refuses it
 """
@@ -50,7 +52,7 @@ def main():
                 x = rect["x"] + inner.get("x", 0)
                 y = rect["y"] + inner.get("y", 0)
                 print(node.get("pid", 0), x, y, inner.get("width", rect["width"]),
-                      inner.get("height", rect["height"]))
+                      inner.get("height", rect["height"]), node.get("border", "none"))
                 sys.stdout.buffer.write((node.get("name") or "").encode("utf-8") + b"\n")
                 return 0
         return 0

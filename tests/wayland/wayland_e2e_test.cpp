@@ -10,8 +10,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,6 +41,9 @@ constexpr auto WindowTimeout = 15s;
 // 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
 constexpr int PointerPaintsX = WindowX + 200, PointerPaintsY = WindowY + 200;
 constexpr CellPosition PaintedCell{100, 100};
+// Where the pointer waits off the window, its picture clear of the window
+// and of the places Shown reads.
+constexpr int PointerAwayX = 980, PointerAwayY = 720;
 
 struct ScreenPoint {
   int x = 0, y = 0;
@@ -71,11 +76,27 @@ class waylandKibraOnSway : public testing::Test {
     const auto deadline = SteadyClock::now() + WindowTimeout;
     while (SteadyClock::now() < deadline) {
       const std::optional<SwayWindow> window = sway_->Window();
-      if (window && window->pid == program_->Pid() && window->x == WindowX) return;
+      if (window && window->pid == program_->Pid() && window->x == WindowX && Shown()) return;
       ASSERT_TRUE(program_->Running()) << "kibra ended: " << program_->Output();
       std::this_thread::sleep_for(20ms);
     }
     FAIL() << "no window of kibra appeared at its place";
+  }
+
+  // Whether the output shows the window at its place and nowhere else:
+  // sway's tree has the place before the surface is there, and a pointer
+  // that comes meanwhile enters the surface where it was (at the layout's
+  // corner, before the rule moved it).
+  bool Shown() const {
+    const std::optional<BgrxImage> output = sway_->Capture();
+    if (!output) return false;
+    const int s = sway_->Scale();
+    const auto background = [&](int x, int y) {
+      return std::memcmp(output->Pixel(x * s, y * s), output->Pixel(output->width - 1, 0), 3) == 0;
+    };
+    return background(0, 0) && background(WindowX - 1, WindowY - 1) &&
+           !background(WindowX, WindowY) && !background(WindowX + WindowWidth - 1,
+                                                        WindowY + WindowHeight - 1);
   }
 
   std::optional<Caption> ReadCaption() {
@@ -105,7 +126,7 @@ class waylandKibraOnSway : public testing::Test {
   // the window for the capture and brought back before the program goes on.
   Snapshot TakeSnapshot(std::optional<ScreenPoint> pointer) {
     program_->Pause();
-    if (pointer) sway_->MovePointer(0, 0);
+    if (pointer) sway_->MovePointer(PointerAwayX, PointerAwayY);
     // Let the compositor show what the program committed before it stopped.
     std::this_thread::sleep_for(50ms);
     Snapshot snapshot{ReadCaption(), sway_->Capture()};
@@ -136,7 +157,7 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   // The pointer comes over the window once the window is at its place:
   // sway tells a surface nothing of a pointer that stays put while the
   // surface moves under it.
-  ASSERT_TRUE(sway_->MovePointer(0, 0)) << "the pointer tool failed";
+  ASSERT_TRUE(sway_->MovePointer(PointerAwayX, PointerAwayY)) << "the pointer tool failed";
   ASSERT_NO_FATAL_FAILURE(StartProgram(arguments));
   ASSERT_TRUE(sway_->MovePointer(PointerPaintsX, PointerPaintsY));
   const std::optional<SwayWindow> window = sway_->Window();
@@ -360,6 +381,37 @@ TEST_F(waylandKibraOnSway, ChoosesWaylandBesideDisplayAndX11WhenAsked) {
   EXPECT_EQ(forced->Output().rfind("kibra: DISPLAY is not set", 0), 0u) << forced->Output();
 }
 
+// The title bar and close box on sway are sway's: the program asks for them
+// through xdg-decoration instead of leaving the window bare, as a client
+// that says nothing is taken to draw its own.
+TEST(waylandKibraDecorations, SwayDrawsTheTitleBarTheProgramAsksFor) {
+  std::string why;
+  const std::unique_ptr<HeadlessSway> sway = HeadlessSway::Start(why, 1, /*borders=*/true);
+  if (!sway) GTEST_SKIP() << "Wayland end-to-end test skipped, sway could not start: " << why;
+  std::optional<ChildProcess> program =
+      ChildProcess::Start({KIBRA_PROGRAM}, sway->ClientEnvironment(), MakeTempFile("deco"));
+  ASSERT_TRUE(program);
+  // sway's tree says "none" until it has settled the border, at once with
+  // the decoration: then "normal" (sway's title bar) or "csd" (the
+  // client's own, which is none).
+  std::optional<SwayWindow> window;
+  const auto placed = [&] {
+    return window && window->pid == program->Pid() && window->x >= WindowX &&
+           window->border != "none";
+  };
+  const auto deadline = SteadyClock::now() + WindowTimeout;
+  while (SteadyClock::now() < deadline && !placed()) {
+    std::this_thread::sleep_for(20ms);
+    window = sway->Window();
+  }
+  ASSERT_TRUE(placed()) << program->Output();
+  EXPECT_EQ(window->border, "normal");
+  // The content lies below sway's title bar, at the window's size.
+  EXPECT_GT(window->y, WindowY);
+  EXPECT_EQ(window->width, WindowWidth);
+  EXPECT_EQ(window->height, WindowHeight);
+}
+
 // Without a compositor that answers: one line, status 1.
 TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
   struct Case {
@@ -394,21 +446,23 @@ TEST(waylandKibraWithoutCompositor, SaysInOneLineWhatDidNotAnswer) {
   }
 }
 
-// A compositor that answers but lacks what the program needs: one line
-// naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
+// A compositor that answers but lacks what the program needs, or raises a
+// protocol error: one line naming it, status 1. The compositor comes as WAYLAND_SOCKET, a descriptor
 // handed down, which the program takes before WAYLAND_DISPLAY.
-TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
+TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksOrTheErrorItRaisesInOneLine) {
   struct Case {
     std::uint32_t compositorVersion;
-    const char* says;
+    bool refuses;
+    const char* says;  // a regular expression
   };
   const Case cases[] = {
-      {4, "kibra: the Wayland compositor offers no xdg_wm_base (xdg-shell)\n"},
-      {2, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+      {4, false, R"(kibra: the Wayland compositor offers no xdg_wm_base \(xdg-shell\)\n)"},
+      {2, false, "kibra: the Wayland compositor offers no wl_compositor of version 3 or later\n"},
+      {4, true, "kibra: the Wayland compositor raised error 7 on wl_compositor#[0-9]+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    BareCompositor compositor(c.compositorVersion);
+    BareCompositor compositor(c.compositorVersion, c.refuses);
     std::map<std::string, std::string> env = CurrentEnvironment();
     env.erase("DISPLAY");
     env["WAYLAND_DISPLAY"] = "kibra-test-no-such-compositor";
@@ -419,7 +473,7 @@ TEST(waylandKibraOnABareCompositor, NamesTheGlobalItLacksInOneLine) {
     const std::optional<ExitStatus> status = program->WaitFor(10s);
     ASSERT_TRUE(status) << "kibra kept running on a compositor without what it needs";
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-    EXPECT_EQ(program->Output(), c.says);
+    EXPECT_TRUE(std::regex_match(program->Output(), std::regex(c.says))) << program->Output();
   }
 }
 
