@@ -9,6 +9,7 @@
 
 #include "platform/core/error.h"
 #include "platform/x11/iconv_converter.h"
+#include "platform/x11/memory_shortage.h"
 
 namespace platform {
 
@@ -37,8 +38,17 @@ IconvConverter::IconvConverter(const char* to, const char* from, std::string_vie
     : replacement_(replacement), skip_(skip) {
   iconv_t descriptor = iconv_open(to, from);
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    const int error = errno;
+    // The C library loads the converter's module when it is first opened,
+    // and says EINVAL, as for an unknown encoding, where it cannot be mapped.
+    if (error == ENOMEM || ShortOfMemory()) {
+      throw PlatformError(ErrorNotEnoughMemory, std::string("cannot load the C library's "
+                                                            "converter from ") +
+                                                    from + " to " + to + ": " +
+                                                    std::strerror(ENOMEM) + MemoryLimitTooLow);
+    }
     throw PlatformError(ErrorNotSupported, std::string("The C library cannot convert ") + from +
-                                               " to " + to + ": " + std::strerror(errno));
+                                               " to " + to + ": " + std::strerror(error));
   }
   descriptor_.reset(descriptor);
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/core/error.h"
+#include "platform/x11/memory_shortage.h"
 #include "platform/x11/x11_deadline.h"
 #include "platform/x11/x11_failure.h"
 
@@ -153,16 +154,6 @@ int SpareDescriptors(int most) {
   return spare;
 }
 
-// Whether the process could not map a few megabytes more (a limit on its
-// address space): then that, not the server, is why the display failed.
-bool ShortOfMemory() {
-  constexpr std::size_t Probe = std::size_t{4} << 20;
-  void* mapped = mmap(nullptr, Probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return true;
-  munmap(mapped, Probe);
-  return false;
-}
-
 // The connection, the authority file and later the picture's memory each
 // take a descriptor of their own; keeping what Xlib says takes two more.
 constexpr int DescriptorsNeeded = 2;
@@ -182,7 +173,7 @@ std::string WhyNoDisplay(const std::string& xlibWords) {
   if (SpareDescriptors(DescriptorsNeeded) < DescriptorsNeeded) return TooFewDescriptors();
   if (ShortOfMemory()) {
     return "cannot open the X display " + DisplayName() + ": " + std::strerror(ENOMEM) +
-           " (the limit on the program's memory is too low)";
+           MemoryLimitTooLow;
   }
   if (!xlibWords.empty()) {
     return "the X display " + DisplayName() + " refused the connection: " + xlibWords;
