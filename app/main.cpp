@@ -1,5 +1,6 @@
 // The program entry: kibra over the backend of the system it was built for.
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/command_line.h"
@@ -8,6 +9,10 @@
 #include "platform/core/native_backend.h"
 
 int main(int argc, char** argv) {
+  if (!HeapAnswers()) {
+    std::fputs("kibra: not enough memory to start\n", stderr);
+    return 1;
+  }
   const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
   if (!answer.Run) {
     platform::ShowConsoleText(answer.Stdout, answer.Stderr);

@@ -1,10 +1,11 @@
 #include "app/program.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <ostream>
-#include <string>
+#include <string_view>
 
 #include "app/Unit1.h"
 #include "platform/core/application.h"
@@ -12,13 +13,34 @@
 
 namespace {
 
-// One line, whatever line breaks the text carries.
-void ReportFailure(std::ostream& errors, std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  errors << "kibra: " << text << '\n';
+// One line, whatever line breaks the text carries; written without taking
+// memory, which may be what ran out.
+void ReportFailure(std::ostream& errors, std::string_view text) {
+  errors << "kibra: ";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    errors << text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (end == std::string_view::npos) break;
+    errors << ' ';
+    start = end + 1;
+  }
+  errors << '\n';
 }
 
+// More than the C++ runtime takes at load time for raising exceptions when
+// memory is short (some 73 KB): a heap that cannot give this now could not
+// give that then.
+constexpr std::size_t ExceptionReserve = std::size_t{256} << 10;
+
 }  // namespace
+
+bool HeapAnswers() {
+  // Kept in a volatile, or the compiler may drop the allocation.
+  void* volatile probe = std::malloc(ExceptionReserve);
+  const bool answered = probe != nullptr;
+  std::free(probe);
+  return answered;
+}
 
 int RunProgram(
     const std::function<std::unique_ptr<platform::Backend>(platform::ScaleRequest)>& makeBackend,

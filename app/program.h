@@ -19,3 +19,9 @@
 int RunProgram(
     const std::function<std::unique_ptr<platform::Backend>(platform::ScaleRequest)>& makeBackend,
     platform::ScaleRequest scale, std::ostream& errors);
+
+// Whether the heap gives memory at all. Where it did not even when the
+// program was loaded, the C++ runtime has no reserve to raise an exception
+// with, and the first failure to allocate would abort the program: it ends
+// first, with one line.
+bool HeapAnswers();

@@ -1,5 +1,6 @@
 #include "platform/core/application.h"
 
+#include <exception>
 #include <iostream>
 #include <new>
 #include <utility>
@@ -7,6 +8,22 @@
 #include "platform/core/session.h"
 
 namespace platform {
+
+namespace {
+
+bool OutOfMemory(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const PlatformError& error) {
+    return error.Code() == ErrorNotEnoughMemory;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
 
 ApplicationObject::ApplicationObject() = default;
 ApplicationObject::~ApplicationObject() = default;
@@ -44,10 +61,20 @@ void ApplicationObject::SetTitle(std::string_view title) {
 
 void ApplicationObject::FormCreated(Form& form) {
   Session& session = *form.session_;
-  if (session.mainForm == nullptr) session.mainForm = &form;
-  Guarded([&] {
+  const bool isMain = session.mainForm == nullptr;
+  if (isMain) session.mainForm = &form;
+  std::exception_ptr failure;
+  try {
     if (form.OnCreate) form.OnCreate();
-  });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // A main window whose creation ran out of memory lacks what it draws
+    // with, and the box would need memory too (its fonts): the program ends.
+    if (isMain && OutOfMemory(failure)) std::rethrow_exception(failure);
+    Guarded([&] { std::rethrow_exception(failure); });
+  }
   for (TTimer* timer : form.Timers()) {
     Guarded([&] { timer->Activate(); });
   }

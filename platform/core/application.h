@@ -42,7 +42,11 @@ class ApplicationObject {
 
   // Creates the main form into `slot`, then runs its creation handler once and
   // starts its timers. `slot` holds the form before the handler runs. The
-  // first form created this way is the main form.
+  // first form created this way is the main form. An error of the handler is
+  // shown in the error box, and creation goes on; but where the main form's
+  // handler runs out of memory (std::bad_alloc, or PlatformError with
+  // ErrorNotEnoughMemory) the error is raised here instead, no box shown
+  // and no timer started, for the program to end.
   template <class TFormClass>
   void CreateForm(std::unique_ptr<TFormClass>& slot) {
     slot = std::make_unique<TFormClass>();

@@ -6,7 +6,8 @@
 //
 // A byte sequence that has no character in the other encoding becomes U+FFFD
 // (towards UTF-8) or '?' (towards CP932), and the conversion goes on; only a
-// C library without the converter raises PlatformError(ErrorNotSupported).
+// C library without the converter raises PlatformError(ErrorNotSupported),
+// and one without the memory to load it PlatformError(ErrorNotEnoughMemory).
 
 #include <string>
 #include <string_view>

@@ -42,6 +42,12 @@ IconvConverter::IconvConverter(const char* to, const char* from, std::string_vie
     // however that fails: no descriptor or memory left is the likelier cause.
     const int said = errno;
     const int cause = ResourceShortage().value_or(said);
+    if (cause == ENOMEM) {
+      throw PlatformError(ErrorNotEnoughMemory, std::string("cannot load the C library's "
+                                                            "converter from ") +
+                                                    from + " to " + to + ": " +
+                                                    std::strerror(ENOMEM) + MemoryLimitTooLow);
+    }
     throw PlatformError(ErrorNotSupported, std::string("The C library cannot convert ") + from +
                                                " to " + to + ": " + std::strerror(cause));
   }

@@ -18,7 +18,8 @@ class IconvConverter {
   using SkipRule = std::size_t (*)(std::string_view rest);
 
   // Raises PlatformError(ErrorNotSupported) when the C library has no such
-  // converter.
+  // converter, PlatformError(ErrorNotEnoughMemory) when there is no memory
+  // to load it.
   IconvConverter(const char* to, const char* from, std::string_view replacement, SkipRule skip);
 
   // Each sequence that cannot be converted becomes the replacement.

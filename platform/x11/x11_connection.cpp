@@ -161,7 +161,7 @@ std::string WhyNoDisplay(const std::string& xlibWords) {
   if (const std::optional<int> shortage = ResourceShortage(DescriptorsNeeded)) {
     if (*shortage == EMFILE) return TooFewDescriptors();
     return "cannot open the X display " + DisplayName() + ": " + std::strerror(ENOMEM) +
-           " (the limit on the program's memory is too low)";
+           MemoryLimitTooLow;
   }
   if (!xlibWords.empty()) {
     return "the X display " + DisplayName() + " refused the connection: " + xlibWords;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/x11_shortage.h"
 #include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window.h"
 
@@ -29,6 +30,8 @@ constexpr int LineGap = 2;
 // platform's messages may carry them.
 constexpr char PlainFont[] = "sans-serif:pixelsize=12";
 constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
+// What choosing and opening a font of the box may map at once.
+constexpr std::size_t FontMemory = std::size_t{16} << 20;
 
 constexpr xcb_keysym_t KeyReturn = 0xFF0D, KeypadEnter = 0xFF8D, KeyEscape = 0xFF1B,
                        KeySpace = 0x20;
@@ -446,6 +449,10 @@ void ErrorBox::DrawButton() {
 
 bool ShowX11ErrorBox(const X11ErrorBoxContext& context, std::string_view utf8Title,
                      std::string_view utf8Text) {
+  // Short of memory, fontconfig reports every file of its configuration as
+  // faulty, one line each, and may then crash choosing a font; the box's
+  // fonts (a Japanese one maps 6 MB) need room, or the box is not tried.
+  if (ShortOfMemory(FontMemory)) return false;
   ErrorBox box(context, utf8Text);
   if (!box.Show(utf8Title)) return false;
   box.RunUntilClosed();

@@ -31,7 +31,8 @@ struct X11ErrorBoxContext {
 };
 
 // Shows the box and returns once it is closed. `utf8Text` breaks lines at
-// '\n'. False, having shown nothing, where no font can be opened.
+// '\n'. False, having shown nothing, where no font can be opened or there
+// is no memory to open one.
 bool ShowX11ErrorBox(const X11ErrorBoxContext& context, std::string_view utf8Title,
                      std::string_view utf8Text);
 

@@ -25,15 +25,14 @@ int SpareDescriptors(int most) {
   return spare;
 }
 
-bool ShortOfMemory() {
-  constexpr std::size_t Probe = std::size_t{4} << 20;
-  void* mapped = mmap(nullptr, Probe, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}  // namespace
+
+bool ShortOfMemory(std::size_t bytes) {
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return true;
-  munmap(mapped, Probe);
+  munmap(mapped, bytes);
   return false;
 }
-
-}  // namespace
 
 std::optional<int> ResourceShortage(int descriptors) {
   if (SpareDescriptors(descriptors) < descriptors) return EMFILE;

@@ -1,10 +1,10 @@
 // The real program started as a careless or hostile parent might leave it
-// (a limit on file sizes below the picture's, standard streams closed, the
-// stop signals blocked), stopped while another client holds the server or
-// by a burst of signals, and pointed at displays that never finish the
-// connection's set-up. Each case ends with the program's own word: frames
-// shown and status 0 at a stop, or one line and status 1; never a hang, a
-// death by a signal or a silent end.
+// (a limit on file sizes below the picture's or on its address space,
+// standard streams closed, the stop signals blocked), stopped while another
+// client holds the server or by a burst of signals, and pointed at displays
+// that never finish the connection's set-up. Each case ends with the
+// program's own word: frames shown and status 0 at a stop, or one line and
+// status 1; never a hang, a death by a signal or a silent end.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -239,8 +240,6 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
        "XAUTHORITY names \"" + fifo + "\", which is not a regular file"},
       {"too few descriptors", {"--open-files-limit", "6"}, {},
        "cannot open the X display " + quoted + ": " + std::strerror(EMFILE), true},
-      {"too little memory", {"--address-space-limit", "14336000"}, {},
-       "cannot open the X display " + quoted + ": " + std::strerror(ENOMEM), true},
       {"DISPLAY with a terminal's escape sequence", {}, {{"DISPLAY", escape + "[31m:7"}},
        "cannot open the X display \"\\x1B[31m:7\""},
       {"DISPLAY of 100 KB", {}, {{"DISPLAY", std::string(100000, 'x')}},
@@ -268,30 +267,89 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
   std::filesystem::remove(fifo);
 }
 
-// Limits on the address space from one the program's libraries do not fit
-// in up to one it runs under. Where each failure falls depends on the
-// build, so the limits are walked: whatever fails on the way names the
-// shortage of memory, never a wrong argument, an exception's type or a
-// display that does not answer.
-TEST_F(reliabilityOpeningFailure, TooLittleMemoryIsNeverCalledSomethingElse) {
-  if (Sanitized) GTEST_SKIP() << "skipped under the sanitizers, whose runtime needs more memory";
-  const std::string misleading[] = {"Invalid argument", "std::bad_alloc", "nothing answers there"};
-  int failures = 0;
-  for (long limit = 12 << 20; limit <= 24 << 20; limit += 128 << 10) {
-    SCOPED_TRACE(testing::Message() << "address space of " << limit << " bytes");
-    std::optional<ChildProcess> program = StartKibra(
-        {"--address-space-limit", std::to_string(limit)}, ProgramEnvironment(display_->Name()));
-    ASSERT_TRUE(program);
-    const std::optional<ExitStatus> status = program->WaitFor(3s);
-    if (!status) break;  // it runs: the limits above hold it too
-    const std::string output = program->Output();
-    if (output.find("error while loading shared libraries") != std::string::npos) continue;
-    ++failures;
-    for (const std::string& words : misleading) {
-      EXPECT_EQ(output.find(words), std::string::npos) << "output: " << output;
+// Under a limit on its address space the program either ends with one line
+// naming memory and status 1, or runs: never an abort, a crash, a line that
+// blames something else, or a window that shows nothing while its titles
+// advance. Where each library call first fails moves as the libraries
+// change, so limits are tried upwards until the program runs; below some
+// limit the dynamic loader cannot even map the program's libraries, which
+// is before the program and no concern of it.
+class reliabilityMemoryLimit : public reliabilityHostileEnvironment {
+ protected:
+  // Whether the titles of `count` ticks come before the program ends.
+  bool TicksAdvanceWhileRunning(int count) {
+    std::set<std::string> seen;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (program_->Running() && std::chrono::steady_clock::now() < deadline) {
+      const std::optional<std::string> title = display_->Title(window_);
+      if (title && title->find("プレイ時間") != std::string::npos) seen.insert(*title);
+      if (static_cast<int>(seen.size()) >= count) return true;
+      std::this_thread::sleep_for(20ms);
     }
+    return false;
   }
-  std::cerr << failures << " limits failed between the loader's and the program's own\n";
+};
+
+TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) {
+  if (Sanitized) GTEST_SKIP() << "skipped under the sanitizers, whose runtime needs more memory";
+  constexpr std::uint64_t KiB = 1024;
+  constexpr std::uint64_t First = 8192 * KiB, Step = 20 * KiB, Last = 65536 * KiB;
+  const auto scanDeadline = std::chrono::steady_clock::now() + 120s;
+  std::vector<std::uint64_t> beforeTheProgram;  // limits where it never started
+  std::string lastLine;
+  bool ran = false;
+  for (std::uint64_t limit = First; limit <= Last && !ran; limit += Step) {
+    ASSERT_LT(std::chrono::steady_clock::now(), scanDeadline) << "the scan took over 120 s";
+    SCOPED_TRACE(testing::Message() << "a limit of " << limit / KiB << " KB");
+    program_ = StartKibra({"--address-space-limit", std::to_string(limit)},
+                          ProgramEnvironment(display_->Name()));
+    ASSERT_TRUE(program_);
+    // It ends, or shows its window.
+    std::optional<ExitStatus> status;
+    window_ = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(status = program_->WaitFor(20ms)) && std::chrono::steady_clock::now() < deadline) {
+      window_ = display_->WaitForWindowOf(program_->Pid(), 0ms);
+      if (window_ != 0) break;
+    }
+    if (!status && window_ != 0) {
+      if (TicksAdvanceWhileRunning(3)) {
+        ran = true;
+        EXPECT_TRUE(ShowsCells()) << "its titles advance over a black window; output: "
+                                  << program_->Output();
+        status = StopWith(SIGTERM, 5s);
+        EXPECT_TRUE(Ended(status, 0)) << "stopped after running: " << Describe(status);
+        std::cerr << "from " << limit / KiB << " KB: kibra runs\n";
+        break;
+      }
+      status = program_->WaitFor(0ms);
+      ASSERT_TRUE(status) << "its window is up but its titles do not advance";
+    }
+    ASSERT_TRUE(status) << "it neither ended nor showed its window within 10 s";
+    // The launcher's exec or the dynamic loader failed: status 127, which
+    // the program never gives.
+    if (Ended(status, 127)) {
+      beforeTheProgram.push_back(limit);
+      continue;
+    }
+    const std::string output = program_->Output();
+    EXPECT_TRUE(Ended(status, 1)) << Describe(status) << "; output: " << output;
+    EXPECT_EQ(output.rfind("kibra: ", 0), 0u) << "output: " << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << "not one line: " << output;
+    EXPECT_LT(output.size(), 400u);
+    std::string lower = output;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(lower.find("memory"), std::string::npos) << "the cause named is not memory: " << output;
+    if (output != lastLine) std::cerr << "from " << limit / KiB << " KB: " << output;
+    lastLine = output;
+  }
+  if (!beforeTheProgram.empty()) {
+    std::cerr << "skipped " << beforeTheProgram.size() << " limits from "
+              << beforeTheProgram.front() / KiB << " to " << beforeTheProgram.back() / KiB
+              << " KB, where kibra could not be started at all (status 127: the dynamic loader "
+                 "could not map its libraries)\n";
+  }
+  EXPECT_TRUE(ran) << "it never ran, up to " << Last / KiB << " KB";
 }
 
 // An authority file with one cookie for every display of every host.

@@ -181,6 +181,38 @@ TEST_F(ApplicationTest, AnErrorInTheCreationHandlerIsShownAndTimersStillStart) {
   EXPECT_EQ(memory->RunningTimers().size(), 1u);
 }
 
+struct BadAllocInCreation : TestForm {
+  BadAllocInCreation() {
+    OnCreate = [] { throw std::bad_alloc(); };
+  }
+};
+struct NoMemoryInCreation : TestForm {
+  NoMemoryInCreation() {
+    OnCreate = [] { throw PlatformError(ErrorNotEnoughMemory, "Not enough memory for the bitmap"); };
+  }
+};
+
+// Without the memory its creation wanted the main window has nothing to
+// draw with, and a box would need memory too: the error ends the program.
+template <class FailingForm, class Raised>
+void ExpectRaisedWithoutABox(MemoryBackend& memory) {
+  std::unique_ptr<FailingForm> failing;
+  EXPECT_THROW(Application().CreateForm(failing), Raised);
+  EXPECT_TRUE(memory.ErrorBoxes().empty());
+  EXPECT_TRUE(memory.RunningTimers().empty());
+}
+
+TEST_F(ApplicationTest, RunningOutOfMemoryInTheMainFormsCreationIsRaisedWithoutABox) {
+  {
+    SCOPED_TRACE("std::bad_alloc");
+    ExpectRaisedWithoutABox<BadAllocInCreation, std::bad_alloc>(*memory);
+  }
+  {
+    SCOPED_TRACE("the platform's error");
+    ExpectRaisedWithoutABox<NoMemoryInCreation, PlatformError>(UseMemoryBackend());
+  }
+}
+
 TEST_F(ApplicationTest, RunEndsAtCloseAndLeavesLaterEventsUndelivered) {
   Create();
   memory->FireTimers();
