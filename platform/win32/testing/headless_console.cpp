@@ -1,6 +1,7 @@
 #include "platform/win32/testing/headless_console.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_error.h"
@@ -69,6 +70,15 @@ void HeadlessConsole::AttachThisProcess(int timeoutMs) {
   FreeConsole();
   const ULONGLONG due = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
   while (!AttachConsole(keeperId_)) {
+    // A console is reached only through a live process that holds it: once
+    // the keeper has ended, no wait brings it back.
+    DWORD status = 0;
+    if (WaitForSingleObject(keeper_.get(), 0) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(keeper_.get(), &status)) {
+      throw PlatformError(ErrorGenFailure, "the pseudo console's keeper (cmd.exe) ended, status " +
+                                               std::to_string(status) +
+                                               ", before this process attached to its console");
+    }
     if (GetTickCount64() >= due) throw LastErrorOf("AttachConsole (the pseudo console)");
     Sleep(20);
   }
@@ -97,10 +107,16 @@ void HeadlessConsole::StartKeeper() {
     DeleteProcThreadAttributeList(attributes);
     throw LastErrorOf("UpdateProcThreadAttribute");
   }
+  // The keeper is handed none of this process's standard handles: without
+  // that it is given this process's own input (under the tests' runner, one
+  // already at its end), reads the end and quits at once, taking the console
+  // with it, and an attach wins only where it comes first. Its pause reads
+  // the console's own input, which nobody writes.
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.lpAttributeList = attributes;
-  std::wstring line = L"cmd.exe /d /q /c pause>nul";
+  std::wstring line = L"cmd.exe /d /q /c pause<CONIN$ >nul";
   PROCESS_INFORMATION started{};
   const BOOL made = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
                                    EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
