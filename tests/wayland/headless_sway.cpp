@@ -57,7 +57,8 @@ std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, bool borders) {
+std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Options& options) {
+  const int scale = options.scale;
   const std::optional<std::string> sway = FindInPath("sway");
   if (!sway) {
     why = "sway is not installed";
@@ -71,6 +72,8 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, b
   }
   std::unique_ptr<HeadlessSway> compositor(new HeadlessSway());
   compositor->scale_ = scale;
+  compositor->layoutWidth_ = options.width;
+  compositor->layoutHeight_ = options.height;
   // Under /tmp, which every user may pass through, and short: a socket's
   // path has at most 107 bytes.
   std::string dir = "/tmp/kibra-sway-XXXXXX";
@@ -87,10 +90,10 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, b
   const std::string config = dir + "/config";
   {
     std::ofstream out(config);
-    out << "output HEADLESS-1 mode " << LayoutWidth * scale << "x" << LayoutHeight * scale
+    out << "output HEADLESS-1 mode " << options.width * scale << "x" << options.height * scale
         << " position 0 0 scale " << scale << "\n"
         << "xwayland disable\n"
-        << (borders ? "default_floating_border normal\n"
+        << (options.borders ? "default_floating_border normal\n"
                     : "default_border none\ndefault_floating_border none\n")
         << "for_window [app_id=\"kibra\"] floating enable, move position 209 113\n";
   }
@@ -222,7 +225,7 @@ bool HeadlessSway::Command(const std::string& command) const {
 
 bool HeadlessSway::MovePointer(int x, int y, bool click) {
   std::vector<std::string> argv{KIBRA_VIRTUAL_POINTER, std::to_string(x), std::to_string(y),
-                                std::to_string(LayoutWidth), std::to_string(LayoutHeight)};
+                                std::to_string(layoutWidth_), std::to_string(layoutHeight_)};
   if (click) argv.push_back("click");
   std::optional<ChildProcess> pointer =
       ChildProcess::Start(argv, ClientEnvironment(), MakeTempFile("pointer"));
