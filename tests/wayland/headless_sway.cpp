@@ -64,6 +64,13 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
     why = "sway is not installed";
     return nullptr;
   }
+  // The test reads the compositor through these two.
+  for (const char* tool : {"grim", "python3"}) {
+    if (!FindInPath(tool)) {
+      why = std::string(tool) + " is not installed";
+      return nullptr;
+    }
+  }
   const bool root = geteuid() == 0;
   const std::optional<std::string> setpriv = FindInPath("setpriv");
   if (root && !setpriv) {
