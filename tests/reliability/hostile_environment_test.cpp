@@ -239,7 +239,10 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
        "XAUTHORITY names \"" + fifo + "\", which is not a regular file"},
       {"too few descriptors", {"--open-files-limit", "6"}, {},
        "cannot open the X display " + quoted + ": " + std::strerror(EMFILE), true},
-      {"too little memory", {"--address-space-limit", "14336000"}, {},
+      // The program with both of its backends' libraries takes some 14.2 MB
+      // of address space to load (below that the loader fails) and some
+      // 14.6 MB to open the display: the limit lies between.
+      {"too little memory", {"--address-space-limit", "14745600"}, {},
        "cannot open the X display " + quoted + ": " + std::strerror(ENOMEM), true},
       {"DISPLAY with a terminal's escape sequence", {}, {{"DISPLAY", escape + "[31m:7"}},
        "cannot open the X display \"\\x1B[31m:7\""},
