@@ -81,9 +81,11 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
   compositor->scale_ = scale;
   compositor->layoutWidth_ = options.width;
   compositor->layoutHeight_ = options.height;
-  // Under /tmp, which every user may pass through, and short: a socket's
-  // path has at most 107 bytes.
-  std::string dir = "/tmp/kibra-sway-XXXXXX";
+  // In the system's folder for temporary files, which every user may pass
+  // through, and short: a socket's path has at most 107 bytes.
+  std::error_code noTemp;
+  std::string dir =
+      (std::filesystem::temp_directory_path(noTemp) / "kibra-sway-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) {
     why = "could not make a runtime folder";
     return nullptr;
@@ -113,7 +115,7 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
   }
   argv.insert(argv.end(), {*sway, "-c", config});
   const std::map<std::string, std::string> env{
-      {"PATH", "/usr/bin:/bin"},          {"HOME", dir},
+      {"PATH", CurrentEnvironment()["PATH"]}, {"HOME", dir},
       {"XDG_RUNTIME_DIR", dir},           {"WLR_BACKENDS", "headless"},
       {"WLR_RENDERER", "pixman"},         {"WLR_LIBINPUT_NO_DEVICES", "1"},
       {"WLR_HEADLESS_OUTPUTS", "1"}};
