@@ -110,8 +110,10 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
 
   std::vector<std::string> argv;
   if (root) {
+    // The change of user clears the signal a child gets when the test dies
+    // (ChildProcess): setpriv sets it again after the change.
     argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
-            "--clear-groups"};
+            "--clear-groups", "--pdeathsig=KILL"};
   }
   argv.insert(argv.end(), {*sway, "-c", config});
   const std::map<std::string, std::string> env{
