@@ -48,9 +48,15 @@ struct WaylandBackend::State final : LoopSource {
     if (seat) return true;
     wl_seat* const bound = Connection().BindSeat();
     if (bound == nullptr) return false;
-    seat = std::make_unique<WaylandSeat>(bound, session->post, [this]() -> wl_surface* {
-      return session->mainWindow != nullptr ? session->mainWindow->Surface() : nullptr;
-    });
+    seat = std::make_unique<WaylandSeat>(
+        bound, session->post,
+        [this]() -> wl_surface* {
+          return session->mainWindow != nullptr ? session->mainWindow->Surface() : nullptr;
+        },
+        [this](std::int32_t x, std::int32_t y) {
+          return session->mainWindow != nullptr ? session->mainWindow->ClientPixelAt(x, y)
+                                                : Point{0, 0};
+        });
     return true;
   }
 
@@ -113,10 +119,11 @@ void WaylandBackend::SetApplicationTitle(std::string_view) {
 
 std::unique_ptr<NativeWindow> WaylandBackend::CreateMainWindow(
     const WindowDescription& description) {
-  const Scale system{std::clamp(state_->Connection().LargestOutputScale(), MinScaleFactor,
+  const Scale output{std::clamp(state_->Connection().LargestOutputScale(), MinScaleFactor,
                                 MaxScaleFactor)};
   return std::make_unique<WaylandWindow>(state_->session, description,
-                                         ChooseScale(state_->requestedScale, system));
+                                         ChooseScale(state_->requestedScale, output),
+                                         output.Factor);
 }
 
 int WaylandBackend::StartTimer(int intervalMs) {

@@ -16,7 +16,8 @@
 // the repeats made here (platform/wayland/wayland_keyboard.h); SIGTERM and
 // SIGINT are the window's close; titles are converted from CP932 to UTF-8;
 // the scale is the largest among the outputs' when the window is made,
-// unless the user asked for one; an error box is written to standard
+// unless the user asked for one, and the surface's buffer scale is that
+// output scale, so the window is S times its size in the screen's pixels; an error box is written to standard
 // error. A protocol error or a lost connection ends the program with one
 // line (platform/wayland/wayland_failure.h).
 

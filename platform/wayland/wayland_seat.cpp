@@ -16,14 +16,14 @@ MouseButton ButtonOf(std::uint32_t button) {
   }
 }
 
-// The whole pixel a 24.8 fixed-point coordinate lies in: its floor.
-std::int32_t PixelOf(std::int32_t fixed) { return fixed >> 8; }
-
 }  // namespace
 
 WaylandSeat::WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
-                         std::function<wl_surface*()> mainSurface)
-    : seat_(seat), post_(std::move(post)), mainSurface_(std::move(mainSurface)) {
+                         std::function<wl_surface*()> mainSurface, ToClient toClient)
+    : seat_(seat),
+      post_(std::move(post)),
+      mainSurface_(std::move(mainSurface)),
+      toClient_(std::move(toClient)) {
   static const wl_seat_listener listener{.capabilities = SeatCapabilities, .name = SeatName};
   wl_seat_add_listener(seat_, &listener, this);
 }
@@ -35,7 +35,7 @@ WaylandSeat::~WaylandSeat() {
 
 std::optional<Point> WaylandSeat::PointerOnSurface() const {
   if (!pointerInside_) return std::nullopt;
-  return Point{PixelOf(pointerX_), PixelOf(pointerY_)};
+  return toClient_(pointerX_, pointerY_);
 }
 
 void WaylandSeat::ReleasePointer() {
@@ -110,7 +110,7 @@ void WaylandSeat::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uin
   self.post_(Event{.What = Event::Kind::MouseDown,
                    .Button = ButtonOf(button),
                    .Shift = self.keyboard_ ? self.keyboard_->Shift() : 0,
-                   .Position = Point{PixelOf(self.pointerX_), PixelOf(self.pointerY_)}});
+                   .Position = self.toClient_(self.pointerX_, self.pointerY_)});
 }
 
 void WaylandSeat::PointerAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, std::int32_t) {}

@@ -1,8 +1,7 @@
 #pragma once
 // The seat: its keyboard (platform/wayland/wayland_keyboard.h) and its
 // pointer, taken and given back as the seat's capabilities come and go.
-// The pointer's place is kept in the main surface's logical pixels while
-// it is over the surface; a press of a button there is a MouseDown with
+// The pointer's place on the main surface is kept while it is over it; a press of a button there is a MouseDown with
 // the keyboard's modifiers. Internal to the Wayland backend.
 
 #include <cstdint>
@@ -22,15 +21,18 @@ namespace platform {
 class WaylandSeat {
  public:
   // `post` queues an event for the loop; `mainSurface` names the surface
-  // whose input counts (none while no window is shown).
+  // whose input counts (none while no window is shown); `toClient` turns a
+  // place on it (24.8 fixed point, the surface's coordinates) into the
+  // client area's logical pixel it lies in.
+  using ToClient = std::function<Point(std::int32_t x, std::int32_t y)>;
   WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
-              std::function<wl_surface*()> mainSurface);
+              std::function<wl_surface*()> mainSurface, ToClient toClient);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;
 
-  // The pointer's place on the main surface in logical pixels, the pixel
-  // it lies in; nothing while it is elsewhere.
+  // The client area's logical pixel the pointer lies in; nothing while it
+  // is off the main surface.
   std::optional<Point> PointerOnSurface() const;
   WaylandKeyboard* Keyboard() { return keyboard_.get(); }
 
@@ -51,6 +53,7 @@ class WaylandSeat {
   wl_seat* seat_;
   std::function<void(const Event&)> post_;
   std::function<wl_surface*()> mainSurface_;
+  ToClient toClient_;
   std::unique_ptr<WaylandKeyboard> keyboard_;
   wl_pointer* pointer_ = nullptr;
   bool pointerInside_ = false;

@@ -27,10 +27,12 @@ constexpr std::int32_t AssumedBorder = AssumedClientOffset.X;
 }  // namespace
 
 WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
-                             const WindowDescription& description, Scale scale)
+                             const WindowDescription& description, Scale scale,
+                             std::int32_t outputScale)
     : session_(std::move(session)),
       connection_(*session_->connection),
       scale_(scale),
+      bufferScale_(outputScale),
       corner_{description.Left, description.Top},
       clientWidth_(description.ClientWidth),
       clientHeight_(description.ClientHeight),
@@ -58,10 +60,16 @@ WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
     zxdg_toplevel_decoration_v1_set_mode(decoration_,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
-  xdg_toplevel_set_min_size(toplevel_, clientWidth_, clientHeight_);
-  xdg_toplevel_set_max_size(toplevel_, clientWidth_, clientHeight_);
+  // A buffer's size must be a whole number of the surface's pixels.
+  if (picture_.Width() % bufferScale_ != 0 || picture_.Height() % bufferScale_ != 0) {
+    bufferScale_ = 1;
+  }
+  const std::int32_t surfaceWidth = picture_.Width() / bufferScale_;
+  const std::int32_t surfaceHeight = picture_.Height() / bufferScale_;
+  xdg_toplevel_set_min_size(toplevel_, surfaceWidth, surfaceHeight);
+  xdg_toplevel_set_max_size(toplevel_, surfaceWidth, surfaceHeight);
   SetTitle(description.Caption);
-  wl_surface_set_buffer_scale(surface_, scale_.Factor);
+  wl_surface_set_buffer_scale(surface_, bufferScale_);
   wl_surface_commit(surface_);
   session_->mainWindow = this;
   for (int i = 0; i < ConfigureRoundtrips && !configured_; ++i) connection_.Roundtrip();
@@ -126,11 +134,21 @@ void WaylandWindow::Present() {
   if (connection_.CompositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(surface_, 0, 0, picture_.Width(), picture_.Height());
   } else {
-    wl_surface_damage(surface_, 0, 0, clientWidth_, clientHeight_);
+    wl_surface_damage(surface_, 0, 0, picture_.Width() / bufferScale_,
+                      picture_.Height() / bufferScale_);
   }
   wl_surface_commit(surface_);
   buffer->MarkAttached();
   connection_.Flush();
+}
+
+Point WaylandWindow::ClientPixelAt(std::int32_t x, std::int32_t y) const {
+  // The device pixel first (the floor of fixed point times the buffer
+  // scale), then the logical pixel it lies in.
+  const auto device = [this](std::int32_t fixed) {
+    return static_cast<std::int32_t>((std::int64_t{fixed} * bufferScale_) >> 8);
+  };
+  return Point{ToLogicalCoordinate(device(x), scale_), ToLogicalCoordinate(device(y), scale_)};
 }
 
 void WaylandWindow::PresentWaiting() {

@@ -11,8 +11,11 @@
 // wl_shm buffers of its own: each frame is copied into a buffer that the
 // compositor has released, attached, damaged and committed; with every
 // buffer still held, the frame waits for the next release. At a scale S
-// above 1 the buffers are S times the logical size, the surface's buffer
-// scale is S, and every copy is enlarged as it is made.
+// above 1 the buffers are S times the logical size and every copy is
+// enlarged as it is made. The surface's buffer scale is the output's, so
+// that each device pixel of a buffer is one of the screen's: the window is
+// S times its logical size in the screen's pixels whatever the output's
+// scale.
 //
 // A Wayland client cannot place itself: the window's outer corner stays
 // where the program asked for it, the client area taken to lie
@@ -40,8 +43,11 @@ namespace platform {
 
 class WaylandWindow final : public NativeWindow {
  public:
+  // `scale` is the picture's: device pixels to a logical pixel of the
+  // program; `outputScale` the output's, the device pixels to one of the
+  // surface's.
   WaylandWindow(std::shared_ptr<WaylandSession> session, const WindowDescription& description,
-                Scale scale);
+                Scale scale, std::int32_t outputScale);
   ~WaylandWindow() override;
   WaylandWindow(const WaylandWindow&) = delete;
   WaylandWindow& operator=(const WaylandWindow&) = delete;
@@ -59,6 +65,9 @@ class WaylandWindow final : public NativeWindow {
   // Shows a frame that waited for a buffer, once the compositor has
   // released one.
   void PresentWaiting();
+  // The client area's logical pixel that a place on the surface (24.8 fixed
+  // point, the surface's coordinates) lies in.
+  Point ClientPixelAt(std::int32_t x, std::int32_t y) const;
 
  private:
   void Present();
@@ -71,6 +80,7 @@ class WaylandWindow final : public NativeWindow {
   std::shared_ptr<WaylandSession> session_;
   WaylandConnection& connection_;
   Scale scale_;
+  std::int32_t bufferScale_;  // device pixels to one of the surface's
   Point corner_;  // the outer corner the program asked for, logical
   std::int32_t clientWidth_, clientHeight_;  // logical
   BgrxImage picture_;  // device pixels

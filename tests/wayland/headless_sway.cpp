@@ -57,11 +57,19 @@ std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, bool borders) {
+std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Options& options) {
+  const int scale = options.scale;
   const std::optional<std::string> sway = FindInPath("sway");
   if (!sway) {
     why = "sway is not installed";
     return nullptr;
+  }
+  // The test reads the compositor through these two.
+  for (const char* tool : {"grim", "python3"}) {
+    if (!FindInPath(tool)) {
+      why = std::string(tool) + " is not installed";
+      return nullptr;
+    }
   }
   const bool root = geteuid() == 0;
   const std::optional<std::string> setpriv = FindInPath("setpriv");
@@ -71,9 +79,13 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, b
   }
   std::unique_ptr<HeadlessSway> compositor(new HeadlessSway());
   compositor->scale_ = scale;
-  // Under /tmp, which every user may pass through, and short: a socket's
-  // path has at most 107 bytes.
-  std::string dir = "/tmp/kibra-sway-XXXXXX";
+  compositor->layoutWidth_ = options.width;
+  compositor->layoutHeight_ = options.height;
+  // In the system's folder for temporary files, which every user may pass
+  // through, and short: a socket's path has at most 107 bytes.
+  std::error_code noTemp;
+  std::string dir =
+      (std::filesystem::temp_directory_path(noTemp) / "kibra-sway-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) {
     why = "could not make a runtime folder";
     return nullptr;
@@ -87,10 +99,10 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, b
   const std::string config = dir + "/config";
   {
     std::ofstream out(config);
-    out << "output HEADLESS-1 mode " << LayoutWidth * scale << "x" << LayoutHeight * scale
+    out << "output HEADLESS-1 mode " << options.width * scale << "x" << options.height * scale
         << " position 0 0 scale " << scale << "\n"
         << "xwayland disable\n"
-        << (borders ? "default_floating_border normal\n"
+        << (options.borders ? "default_floating_border normal\n"
                     : "default_border none\ndefault_floating_border none\n")
         << "for_window [app_id=\"kibra\"] floating enable, move position 209 113\n";
   }
@@ -98,12 +110,14 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, int scale, b
 
   std::vector<std::string> argv;
   if (root) {
+    // The change of user clears the signal a child gets when the test dies
+    // (ChildProcess): setpriv sets it again after the change.
     argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
-            "--clear-groups"};
+            "--clear-groups", "--pdeathsig=KILL"};
   }
   argv.insert(argv.end(), {*sway, "-c", config});
   const std::map<std::string, std::string> env{
-      {"PATH", "/usr/bin:/bin"},          {"HOME", dir},
+      {"PATH", CurrentEnvironment()["PATH"]}, {"HOME", dir},
       {"XDG_RUNTIME_DIR", dir},           {"WLR_BACKENDS", "headless"},
       {"WLR_RENDERER", "pixman"},         {"WLR_LIBINPUT_NO_DEVICES", "1"},
       {"WLR_HEADLESS_OUTPUTS", "1"}};
@@ -222,7 +236,7 @@ bool HeadlessSway::Command(const std::string& command) const {
 
 bool HeadlessSway::MovePointer(int x, int y, bool click) {
   std::vector<std::string> argv{KIBRA_VIRTUAL_POINTER, std::to_string(x), std::to_string(y),
-                                std::to_string(LayoutWidth), std::to_string(LayoutHeight)};
+                                std::to_string(layoutWidth_), std::to_string(layoutHeight_)};
   if (click) argv.push_back("click");
   std::optional<ChildProcess> pointer =
       ChildProcess::Start(argv, ClientEnvironment(), MakeTempFile("pointer"));

@@ -1,7 +1,6 @@
 #pragma once
 // A private headless sway for one test: no screen, no input devices,
-// software rendering, one output of 1024 x 768 logical pixels at the
-// scale asked for, and a rule that puts kibra's window, borderless, at
+// software rendering, one output of the size and scale asked for, and a rule that puts kibra's window, borderless, at
 // (209, 113) of the layout. sway refuses to run as root: under root it runs
 // as the unprivileged user nobody (setpriv), in a runtime folder of its own
 // (mode 0700) that the test, as root, still reaches. The test talks to it
@@ -28,13 +27,16 @@ struct SwayWindow {
 
 class HeadlessSway {
  public:
-  static constexpr int LayoutWidth = 1024, LayoutHeight = 768;
+  // What the compositor is started with: its one output's scale and size in
+  // logical pixels, and whether windows get sway's title bars (else none).
+  struct Options {
+    int scale = 1;
+    bool borders = false;
+    int width = 1024, height = 768;
+  };
 
-  // Starts sway with its output at `scale`, windows borderless unless
-  // `borders` (then with sway's title bars); nothing, and why in `why`,
-  // where it cannot start here.
-  static std::unique_ptr<HeadlessSway> Start(std::string& why, int scale = 1,
-                                             bool borders = false);
+  // Starts sway; nothing, and why in `why`, where it cannot start here.
+  static std::unique_ptr<HeadlessSway> Start(std::string& why, const Options& options);
   ~HeadlessSway();
   HeadlessSway(const HeadlessSway&) = delete;
   HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -44,6 +46,8 @@ class HeadlessSway {
   std::map<std::string, std::string> ClientEnvironment() const;
   const std::string& SocketName() const { return socketName_; }
   int Scale() const { return scale_; }
+  int LayoutWidth() const { return layoutWidth_; }
+  int LayoutHeight() const { return layoutHeight_; }
 
   // The whole output in device pixels, as grim captures it.
   std::optional<BgrxImage> Capture() const;
@@ -72,6 +76,7 @@ class HeadlessSway {
   std::string socketName_;
   std::string ipcSocket_;
   int scale_ = 1;
+  int layoutWidth_ = 0, layoutHeight_ = 0;
   std::optional<ChildProcess> sway_;
   std::optional<ChildProcess> pointer_;  // ended before the compositor
 };

@@ -36,14 +36,14 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int WindowX = 209, WindowY = 113, WindowWidth = 540, WindowHeight = 400;
 constexpr auto WindowTimeout = 15s;
 
-// The pointer (200, 200) into the client area: the program takes it to be
-// (204, 224) from the window's outer corner, which maps to column
-// 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
-constexpr int PointerPaintsX = WindowX + 200, PointerPaintsY = WindowY + 200;
+// The pointer on the client area's logical pixel (200, 200): the program
+// takes it to be (204, 224) from the window's outer corner, which maps to
+// column 204 / 2 - 2 = 100 and row 224 / 2 - 12 = 100.
+constexpr int PointerPaintsClientX = 200, PointerPaintsClientY = 200;
 constexpr CellPosition PaintedCell{100, 100};
-// Where the pointer waits off the window, its picture clear of the window
-// and of the places Shown reads.
-constexpr int PointerAwayX = 980, PointerAwayY = 720;
+// How far from the layout's bottom-right corner the pointer waits off the
+// window, its picture clear of the window and of the places Shown reads.
+constexpr int PointerAwayFromCorner = 44;
 
 struct ScreenPoint {
   int x = 0, y = 0;
@@ -51,11 +51,11 @@ struct ScreenPoint {
 
 class waylandKibraOnSway : public testing::Test {
  protected:
-  void SetUp() override { StartCompositor(1); }
+  void SetUp() override { StartCompositor({}); }
 
-  void StartCompositor(int scale) {
+  void StartCompositor(const HeadlessSway::Options& options) {
     std::string why;
-    sway_ = HeadlessSway::Start(why, scale);
+    sway_ = HeadlessSway::Start(why, options);
     if (!sway_) GTEST_SKIP() << "Wayland end-to-end test skipped, sway could not start: " << why;
   }
 
@@ -95,8 +95,23 @@ class waylandKibraOnSway : public testing::Test {
       return std::memcmp(output->Pixel(x * s, y * s), output->Pixel(output->width - 1, 0), 3) == 0;
     };
     return background(0, 0) && background(WindowX - 1, WindowY - 1) &&
-           !background(WindowX, WindowY) && !background(WindowX + WindowWidth - 1,
-                                                        WindowY + WindowHeight - 1);
+           !background(WindowX, WindowY) &&
+           !background(WindowX + ToLayout(WindowWidth) - 1, WindowY + ToLayout(WindowHeight) - 1);
+  }
+
+  // The window's scale: device pixels to one of the program's logical
+  // pixels; the output's unless the test asks for another.
+  int WindowScale() const { return windowScale_ != 0 ? windowScale_ : sway_->Scale(); }
+  // A length of the program's logical pixels in the layout's.
+  int ToLayout(int logical) const { return logical * WindowScale() / sway_->Scale(); }
+  ScreenPoint PointerAway() const {
+    return ScreenPoint{sway_->LayoutWidth() - PointerAwayFromCorner,
+                       sway_->LayoutHeight() - PointerAwayFromCorner};
+  }
+  // Where the pointer paints PaintedCell, in the layout.
+  ScreenPoint PointerPaints() const {
+    return ScreenPoint{WindowX + ToLayout(PointerPaintsClientX),
+                       WindowY + ToLayout(PointerPaintsClientY)};
   }
 
   std::optional<Caption> ReadCaption() {
@@ -126,16 +141,16 @@ class waylandKibraOnSway : public testing::Test {
   // the window for the capture and brought back before the program goes on.
   Snapshot TakeSnapshot(std::optional<ScreenPoint> pointer) {
     program_->Pause();
-    if (pointer) sway_->MovePointer(PointerAwayX, PointerAwayY);
+    if (pointer) sway_->MovePointer(PointerAway().x, PointerAway().y);
     // Let the compositor show what the program committed before it stopped.
     std::this_thread::sleep_for(50ms);
     Snapshot snapshot{ReadCaption(), sway_->Capture()};
     if (pointer) sway_->MovePointer(pointer->x, pointer->y);
     program_->Resume();
     if (snapshot.frame) {
-      const int s = sway_->Scale();
+      const int s = sway_->Scale(), n = WindowScale();
       snapshot.frame = ToLogicalPixels(
-          Crop(*snapshot.frame, WindowX * s, WindowY * s, WindowWidth * s, WindowHeight * s), s,
+          Crop(*snapshot.frame, WindowX * s, WindowY * s, WindowWidth * n, WindowHeight * n), n,
           snapshot.brokenBlocks);
     }
     return snapshot;
@@ -146,6 +161,7 @@ class waylandKibraOnSway : public testing::Test {
   std::unique_ptr<HeadlessSway> sway_;
   std::optional<ChildProcess> program_;  // declared after the compositor: it ends first
   std::uint32_t startedMs_ = 0;
+  int windowScale_ = 0;  // 0: the output's
 };
 
 // One run, the pointer painting PaintedCell from the first tick: six paused
@@ -157,13 +173,13 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   // The pointer comes over the window once the window is at its place:
   // sway tells a surface nothing of a pointer that stays put while the
   // surface moves under it.
-  ASSERT_TRUE(sway_->MovePointer(PointerAwayX, PointerAwayY)) << "the pointer tool failed";
+  ASSERT_TRUE(sway_->MovePointer(PointerAway().x, PointerAway().y)) << "the pointer tool failed";
   ASSERT_NO_FATAL_FAILURE(StartProgram(arguments));
-  ASSERT_TRUE(sway_->MovePointer(PointerPaintsX, PointerPaintsY));
+  ASSERT_TRUE(sway_->MovePointer(PointerPaints().x, PointerPaints().y));
   const std::optional<SwayWindow> window = sway_->Window();
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->width, WindowWidth);
-  EXPECT_EQ(window->height, WindowHeight);
+  EXPECT_EQ(window->width, ToLayout(WindowWidth));
+  EXPECT_EQ(window->height, ToLayout(WindowHeight));
   const std::optional<Caption> first = WaitForGeneration(12, 15s);
   ASSERT_TRUE(first) << "no tick title";
   const std::uint32_t seededByMs = UtcMillisecondsOfDay();
@@ -171,11 +187,11 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   std::vector<Snapshot> snapshots;
   for (int attempt = 0; attempt < 20 && snapshots.size() < 6; ++attempt) {
     std::this_thread::sleep_for(300ms);
-    Snapshot snapshot = TakeSnapshot(ScreenPoint{PointerPaintsX, PointerPaintsY});
+    Snapshot snapshot = TakeSnapshot(PointerPaints());
     ASSERT_TRUE(snapshot.caption);
     ASSERT_TRUE(snapshot.frame) << "grim could not capture the output";
     EXPECT_EQ(snapshot.brokenBlocks, 0)
-        << "pixels shown as blocks of more than one colour at scale " << sway_->Scale();
+        << "pixels shown as blocks of more than one colour at scale " << WindowScale();
     if (snapshots.empty() || snapshot.caption->generation != snapshots.back().caption->generation) {
       snapshots.push_back(std::move(snapshot));
     }
@@ -251,17 +267,25 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
 }
 
 // The frames on an output at scale 1 and at scale 2, where the window
-// takes the output's scale.
+// takes the output's scale, and with --scale over either: the window N
+// times its size in the screen's pixels, each pixel a sharp N x N block.
 struct ScaleCase {
   const char* name;
   int outputScale;
   std::vector<std::string> arguments;
+  int windowScale;
+  int layoutWidth = 1024, layoutHeight = 768;
 };
 
 class waylandKibraScaled : public waylandKibraOnSway,
                            public testing::WithParamInterface<ScaleCase> {
  protected:
-  void SetUp() override { StartCompositor(GetParam().outputScale); }
+  void SetUp() override {
+    windowScale_ = GetParam().windowScale;
+    StartCompositor({.scale = GetParam().outputScale,
+                     .width = GetParam().layoutWidth,
+                     .height = GetParam().layoutHeight});
+  }
 };
 
 TEST_P(waylandKibraScaled, FramesEqualTheModelWithThePointerPainting) {
@@ -279,7 +303,10 @@ TEST_P(waylandKibraScaled, FramesEqualTheModelWithThePointerPainting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, waylandKibraScaled,
-    testing::Values(ScaleCase{"OutputScale1", 1, {}}, ScaleCase{"OutputScale2", 2, {}}),
+    testing::Values(ScaleCase{"OutputScale1", 1, {}, 1}, ScaleCase{"OutputScale2", 2, {}, 2},
+                    // The window, 1080 x 800, on a larger output.
+                    ScaleCase{"ScaleOption2OverOutputScale1", 1, {"--scale", "2"}, 2, 1600, 1200},
+                    ScaleCase{"ScaleOption1OverOutputScale2", 2, {"--scale", "1"}, 1}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(waylandKibraOnSway, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
@@ -386,7 +413,7 @@ TEST_F(waylandKibraOnSway, ChoosesWaylandBesideDisplayAndX11WhenAsked) {
 // that says nothing is taken to draw its own.
 TEST(waylandKibraDecorations, SwayDrawsTheTitleBarTheProgramAsksFor) {
   std::string why;
-  const std::unique_ptr<HeadlessSway> sway = HeadlessSway::Start(why, 1, /*borders=*/true);
+  const std::unique_ptr<HeadlessSway> sway = HeadlessSway::Start(why, {.borders = true});
   if (!sway) GTEST_SKIP() << "Wayland end-to-end test skipped, sway could not start: " << why;
   std::optional<ChildProcess> program =
       ChildProcess::Start({KIBRA_PROGRAM}, sway->ClientEnvironment(), MakeTempFile("deco"));
