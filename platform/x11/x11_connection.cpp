@@ -23,7 +23,7 @@
 #include "platform/core/error.h"
 #include "platform/x11/x11_deadline.h"
 #include "platform/x11/x11_failure.h"
-#include "platform/x11/x11_shortage.h"
+#include "platform/posix/resource_shortage.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_shortage.h"
+#include "platform/posix/resource_shortage.h"
 #include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window.h"
 

@@ -24,7 +24,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/bgrx_image.h"
 #include "platform/core/scale.h"
-#include "platform/x11/cp932_iconv.h"
+#include "platform/posix/cp932_iconv.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pointer_and_place.h"
 #include "platform/x11/x11_shared_image.h"

@@ -4,7 +4,7 @@
 // open as a wrong argument or a server that did not answer. Asked after
 // such a failure, this tells whether the process is out of descriptors
 // (EMFILE) or of address space (ENOMEM), the usual causes under a limit.
-// Internal to the X11 backend.
+// Internal to the Linux backends.
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_shortage.h"
+#include "platform/posix/resource_shortage.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

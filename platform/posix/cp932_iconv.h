@@ -3,7 +3,7 @@
 // Cp932ToUtf8 and Utf8ToCp932 (platform/core/cp932.h): a converter from one
 // encoding to another, opened once and used for as many texts as needed,
 // so that a caller that converts on every tick (the title) keeps one.
-// Internal to the X11 backend.
+// Internal to the Linux backends.
 
 #include <cstddef>
 #include <memory>

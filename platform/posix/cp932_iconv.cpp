@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/core/error.h"
-#include "platform/x11/cp932_iconv.h"
-#include "platform/x11/x11_shortage.h"
+#include "platform/posix/cp932_iconv.h"
+#include "platform/posix/resource_shortage.h"
 
 namespace platform {
 
