@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std
   return nullptr;
 }
 
-}  // namespace e2e
+}  // namespace support

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bgrx_image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/screen_image.h"
 
 namespace e2e {
 
@@ -46,7 +46,7 @@ class HeadlessSway {
   int Scale() const { return scale_; }
 
   // The whole output in device pixels, as grim captures it.
-  std::optional<BgrxImage> Capture() const;
+  std::optional<support::ScreenImage> Capture() const;
   // The view whose app_id is `appId`, as sway's tree holds it.
   std::optional<SwayWindow> Window(const std::string& appId = "kibra") const;
   // Runs a sway command; false when sway refuses it.
@@ -72,8 +72,8 @@ class HeadlessSway {
   std::string socketName_;
   std::string ipcSocket_;
   int scale_ = 1;
-  std::optional<ChildProcess> sway_;
-  std::optional<ChildProcess> pointer_;  // ended before the compositor
+  std::optional<support::ChildProcess> sway_;
+  std::optional<support::ChildProcess> pointer_;  // ended before the compositor
 };
 
 }  // namespace e2e
