@@ -21,7 +21,7 @@ CLEAN = {
     "surface/ABitmap.h": '#include "platform/bitmap/bitmap.h"\n',
     "app/Unit1.cpp": '#include "life/grid.h"\n#include "surface/ABitmap.h"\n',
     "app/main.cpp": '#include "platform/core/native_backend.h"\n',
-    "tests/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/x11/x11_window.h"\n',
+    "tests/x11/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/x11/x11_window.h"\n',
     "CMakeLists.txt": """
 add_library(platform_core STATIC form.cpp)
 add_library(platform_bitmap STATIC bitmap.cpp)

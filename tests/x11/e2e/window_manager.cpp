@@ -1,4 +1,4 @@
-#include "tests/support/window_manager.h"
+#include "tests/x11/e2e/window_manager.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/refusing_display.h"
+#include "tests/x11/e2e/refusing_display.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -25,9 +25,9 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/life_model.h"
-#include "tests/support/refusing_display.h"
 #include "tests/support/seed_search.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/e2e/refusing_display.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xutil.h>
 

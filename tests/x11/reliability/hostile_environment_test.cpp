@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/reliability/fake_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/reliability/fake_display.h"
 
 namespace reliability {
 namespace {

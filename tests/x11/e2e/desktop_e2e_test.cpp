@@ -23,7 +23,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
-#include "tests/support/window_manager.h"
+#include "tests/x11/e2e/window_manager.h"
 
 namespace e2e {
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/reliability/fake_display.h"
-#include "tests/reliability/x11_proxy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/reliability/fake_display.h"
+#include "tests/x11/reliability/x11_proxy.h"
 
 namespace reliability {
 namespace {
