@@ -12,4 +12,4 @@ jobs=${KIBRA_JOBS:-$(nproc)}
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$jobs" --target tick_flood_tests >/dev/null
 KIBRA_FLOOD_SECONDS=${1:-120} KIBRA_BOX_SECONDS=${2:-180} \
-  build/test/tests/reliability/tick_flood_tests
+  build/test/tests/x11/reliability/tick_flood_tests

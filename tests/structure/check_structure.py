@@ -32,7 +32,6 @@ ARROWS = {
     "platform/win32": ["platform/core"],
     "platform/win32/testing": ["platform/win32", "platform/core"],
     "platform/web": ["platform/core"],
-    "platform/web/testing": ["platform/web", "platform/core"],
     "tools/png": [],
     "tools/screenshot": ["tools/png", "platform/x11"],
 }
@@ -71,7 +70,6 @@ ROOM_OF_LIBRARY = {
     "platform_win32": "platform/win32",
     "platform_win32_testing": "platform/win32/testing",
     "platform_web": "platform/web",
-    "platform_web_testing": "platform/web/testing",
     "platform_x11_capture": "platform/x11",
     "png_writer": "tools/png",
     "kibra_screenshot": "tools/screenshot",

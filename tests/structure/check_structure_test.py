@@ -8,6 +8,9 @@ import tempfile
 import unittest
 
 CHECK = pathlib.Path(__file__).resolve().with_name("check_structure.py")
+ROOT = CHECK.parents[2]
+sys.path.insert(0, str(CHECK.parent))
+import check_structure  # noqa: E402
 
 # A small tree that follows every arrow.
 CLEAN = {
@@ -18,7 +21,7 @@ CLEAN = {
     "surface/ABitmap.h": '#include "platform/bitmap/bitmap.h"\n',
     "app/Unit1.cpp": '#include "life/grid.h"\n#include "surface/ABitmap.h"\n',
     "app/main.cpp": '#include "platform/core/native_backend.h"\n',
-    "tests/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/x11/x11_window.h"\n',
+    "tests/x11/e2e/probe.cpp": '#include <X11/Xlib.h>\n#include "platform/x11/x11_window.h"\n',
     "CMakeLists.txt": """
 add_library(platform_core STATIC form.cpp)
 add_library(platform_bitmap STATIC bitmap.cpp)
@@ -92,6 +95,16 @@ class StructureCheck(unittest.TestCase):
                 status, output = run_check(changes)
                 self.assertEqual(status, 1, output)
                 self.assertIn(expected, output)
+
+    def test_the_tables_name_only_rooms_of_the_tree(self):
+        # A row for a folder that is gone is a rule nobody reads: a new
+        # folder of that name would inherit its arrows unreviewed.
+        for room in check_structure.ARROWS:
+            with self.subTest(room):
+                self.assertTrue((ROOT / room / "CMakeLists.txt").is_file(), room)
+        for library, room in check_structure.ROOM_OF_LIBRARY.items():
+            with self.subTest(library):
+                self.assertIn(room, check_structure.ARROWS, library)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::string MakeTempFile(const std::string& stem) {
   return pattern;
 }
 
-}  // namespace e2e
+}  // namespace support

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 // How a child ended: its exit status, or the signal that killed it.
 struct ExitStatus {
@@ -87,4 +87,4 @@ std::optional<std::string> FindInPath(const std::string& name);
 // A fresh, empty file under the test's temporary directory, named after `stem`.
 std::string MakeTempFile(const std::string& stem);
 
-}  // namespace e2e
+}  // namespace support

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace e2e {
+namespace support {
 
 // One environment variable set, or removed where `value` is nothing, for
 // as long as this lives.
@@ -45,4 +45,4 @@ class DisplayEnvironment {
   ScopedVariable scale_;
 };
 
-}  // namespace e2e
+}  // namespace support

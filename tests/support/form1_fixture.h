@@ -116,7 +116,7 @@ class ReferenceTicks {
   const std::vector<std::uint8_t>& Frame() const { return model_.Frame().bytes; }
 
  private:
-  e2e::LifeModel model_;
+  support::LifeModel model_;
 };
 
 }  // namespace form1_test

@@ -4,7 +4,7 @@
 
 #include "tests/reference/reference_step.h"
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
   return frames;
 }
 
-}  // namespace e2e
+}  // namespace support

@@ -18,9 +18,9 @@
 #include <set>
 
 #include "life/grid.h"
-#include "tests/support/bgrx_image.h"
+#include "tests/support/screen_image.h"
 
-namespace e2e {
+namespace support {
 
 // The program's random generator: a 32-bit state stepped as
 // state * 134775813 + 1; a draw below n is the upper 32 bits of the new
@@ -78,7 +78,7 @@ class LifeModel {
   // The random number of the last step's title.
   std::uint32_t LastDraw() const { return lastDraw_; }
   std::uint32_t RandomState() const { return random_.State(); }
-  const BgrxImage& Frame() const { return frame_; }
+  const ScreenImage& Frame() const { return frame_; }
 
  private:
   LifeModel(std::uint32_t randomState, int width, int height);
@@ -92,13 +92,13 @@ class LifeModel {
   std::unique_ptr<Grids> grids_;  // 218 KB: kept off the stack
   ModelGenerator random_;
   std::uint32_t lastDraw_ = 0;
-  BgrxImage frame_;
+  ScreenImage frame_;
 };
 
 struct ModelFrame {
   std::int32_t liveCount = 0;  // what the title of that tick reports
   std::uint32_t draw = 0;      // the title's random number
-  BgrxImage frame;             // the back buffer after that tick, width x height
+  ScreenImage frame;             // the back buffer after that tick, width x height
 };
 
 // Seeds the model from `seed` as the program's start-up does, then runs
@@ -112,4 +112,4 @@ std::map<std::int32_t, ModelFrame> ReplayTicks(std::uint32_t seed,
                                                const std::set<std::int32_t>& generations, int width,
                                                int height, std::int32_t paintedFrom = 1);
 
-}  // namespace e2e
+}  // namespace support

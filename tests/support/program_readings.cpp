@@ -6,7 +6,7 @@
 
 #include "tests/support/seed_search.h"
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -43,7 +43,7 @@ bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
          (to + MillisecondsPerDay - from) % MillisecondsPerDay;
 }
 
-FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
+FrameDifference Compare(const ScreenImage& seen, const ScreenImage& model, int width, int height) {
   FrameDifference difference;
   std::ostringstream first;
   const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channelBits));
@@ -63,9 +63,9 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
   return difference;
 }
 
-BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks) {
+ScreenImage ToLogicalPixels(const ScreenImage& device, int scale, int& brokenBlocks) {
   const int width = device.width / scale, height = device.height / scale;
-  BgrxImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+  ScreenImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
                     device.channelBits};
   brokenBlocks = 0;
   for (int y = 0; y < height; ++y) {
@@ -85,8 +85,8 @@ BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks)
   return logical;
 }
 
-BgrxImage Crop(const BgrxImage& image, int x, int y, int width, int height) {
-  BgrxImage part{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+ScreenImage Crop(const ScreenImage& image, int x, int y, int width, int height) {
+  ScreenImage part{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
                  image.channelBits};
   for (int row = 0; row < height; ++row) {
     if (y + row < 0 || y + row >= image.height) continue;
@@ -98,4 +98,4 @@ BgrxImage Crop(const BgrxImage& image, int x, int y, int width, int height) {
   return part;
 }
 
-}  // namespace e2e
+}  // namespace support

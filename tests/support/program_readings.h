@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/bgrx_image.h"
+#include "tests/support/screen_image.h"
 
-namespace e2e {
+namespace support {
 
 struct Caption {
   std::int32_t live = 0;
@@ -34,14 +34,14 @@ struct FrameDifference {
   int count = 0;
   std::string first;
 };
-FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height);
+FrameDifference Compare(const ScreenImage& seen, const ScreenImage& model, int width, int height);
 
 // A window's picture at scale S back in logical pixels: pixel (x, y) is the
 // top-left device pixel of its S x S block. `brokenBlocks` counts the
 // blocks that are not one colour throughout.
-BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks);
+ScreenImage ToLogicalPixels(const ScreenImage& device, int scale, int& brokenBlocks);
 
 // The part of `image` at (x, y) of width x height.
-BgrxImage Crop(const BgrxImage& image, int x, int y, int width, int height);
+ScreenImage Crop(const ScreenImage& image, int x, int y, int width, int height);
 
-}  // namespace e2e
+}  // namespace support

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace e2e {
+namespace support {
 
 namespace {
 constexpr std::uint32_t Multiplier = 134775813u;
@@ -35,4 +35,4 @@ std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
   return seeds;
 }
 
-}  // namespace e2e
+}  // namespace support

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 // Seeds are milliseconds of the UTC day, so every one lies below this.
 inline constexpr std::uint32_t MillisecondsPerDay = 86'400'000;
@@ -39,4 +39,4 @@ struct SeenDraw {
 std::vector<std::uint32_t> SeedsGiving(const std::vector<SeenDraw>& draws,
                                        std::uint32_t seedLimit);
 
-}  // namespace e2e
+}  // namespace support

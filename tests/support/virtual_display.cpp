@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -412,7 +412,7 @@ void VirtualDisplay::RequestClose(Window window) {
   XSync(display, False);
 }
 
-std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int height) {
+std::optional<ScreenImage> VirtualDisplay::Grab(Window window, int width, int height) {
   XImage* raw = XGetImage(Connection(), window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (raw == nullptr) return std::nullopt;
   const std::unique_ptr<XImage, ImageDeleter> image(raw);
@@ -431,7 +431,7 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
   // A 32-bit window keeps a fourth byte in the bits beside the colours.
   const unsigned long colourBits = masks[0] | masks[1] | masks[2];
   const bool fourthByte = image->depth == 32 && colourBits == 0xFFFFFF;
-  BgrxImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+  ScreenImage out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
                 std::min({bits[0], bits[1], bits[2]})};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -446,4 +446,4 @@ std::optional<BgrxImage> VirtualDisplay::Grab(Window window, int width, int heig
   return out;
 }
 
-}  // namespace e2e
+}  // namespace support

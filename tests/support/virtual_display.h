@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bgrx_image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/screen_image.h"
 
-namespace e2e {
+namespace support {
 
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -130,7 +130,7 @@ class VirtualDisplay {
   // The top-left width x height pixels of the window; nothing if it cannot
   // be read (gone, unmapped, or not TrueColor of 16, 24 or 32 bits a pixel
   // with at most 8 bits a channel).
-  std::optional<BgrxImage> Grab(Window window, int width, int height);
+  std::optional<ScreenImage> Grab(Window window, int width, int height);
 
  private:
   // The raw items of a property named by its and its type's names, of
@@ -149,4 +149,4 @@ class VirtualDisplay {
   std::unique_ptr<Display, DisplayCloser> display_;
 };
 
-}  // namespace e2e
+}  // namespace support

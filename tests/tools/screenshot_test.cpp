@@ -54,9 +54,9 @@ class e2eScreenshot : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     std::string why;
-    e2e::VirtualDisplayOptions options;
+    support::VirtualDisplayOptions options;
     options.Depths = {GetParam()};
-    display_ = e2e::VirtualDisplay::Start(why, options);
+    display_ = support::VirtualDisplay::Start(why, options);
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
   }
 
@@ -99,23 +99,23 @@ class e2eScreenshot : public testing::TestWithParam<int> {
 
   // Runs the tool with `arguments` on this display (or none: DISPLAY
   // unset); its status and output.
-  e2e::ExitStatus RunTool(const std::vector<std::string>& arguments, std::string& output,
+  support::ExitStatus RunTool(const std::vector<std::string>& arguments, std::string& output,
                           bool withDisplay = true) {
     std::vector<std::string> argv{KIBRA_SCREENSHOT};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto env = e2e::CurrentEnvironment();
+    auto env = support::CurrentEnvironment();
     env.erase("DISPLAY");
     if (withDisplay) env["DISPLAY"] = display_->Name();
-    auto tool = e2e::ChildProcess::Start(argv, env, e2e::MakeTempFile("screenshot-output"));
+    auto tool = support::ChildProcess::Start(argv, env, support::MakeTempFile("screenshot-output"));
     EXPECT_TRUE(tool);
     if (!tool) return {};
     const auto status = tool->WaitFor(20s);
     EXPECT_TRUE(status) << "kibra_screenshot did not end";
     output = tool->Output();
-    return status.value_or(e2e::ExitStatus{});
+    return status.value_or(support::ExitStatus{});
   }
 
-  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<support::VirtualDisplay> display_;
 };
 
 TEST_P(e2eScreenshot, SavesTheWindowsPixelsExactly) {
@@ -133,7 +133,7 @@ TEST_P(e2eScreenshot, SavesTheWindowsPixelsExactly) {
     SCOPED_TRACE(c.name);
     const std::string windowClass = std::string("pattern-") + c.name;
     ShowPattern(windowClass, c.width, c.height, c.framed);
-    const std::string file = e2e::MakeTempFile("shot") + ".png";
+    const std::string file = support::MakeTempFile("shot") + ".png";
     std::vector<std::string> arguments{"--class", windowClass, file};
     if (c.withFrame) arguments.insert(arguments.begin(), "--frame");
     const int left = c.framed && c.withFrame ? 20 : 0, top = c.framed && c.withFrame ? 10 : 0;
@@ -167,7 +167,7 @@ TEST_P(e2eScreenshot, SavesTheWindowsPixelsExactly) {
 
 TEST_P(e2eScreenshot, SaysWhyWhenItCannot) {
   if (GetParam() != 24) GTEST_SKIP() << "the failures do not depend on the depth";
-  const std::string file = e2e::MakeTempFile("none") + ".png";
+  const std::string file = support::MakeTempFile("none") + ".png";
   struct Case {
     std::vector<std::string> arguments;
     bool withDisplay;

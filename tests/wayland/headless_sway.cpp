@@ -16,6 +16,8 @@
 
 namespace e2e {
 
+using namespace support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,7 +38,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 }
 
 // A binary PPM (P6, maxval 255), as grim writes it, as blue, green, red, 0.
-std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
+std::optional<ScreenImage> ParsePpm(const std::string& bytes) {
   std::istringstream in(bytes);
   std::string magic;
   int width = 0, height = 0, maxval = 0;
@@ -45,7 +47,7 @@ std::optional<BgrxImage> ParsePpm(const std::string& bytes) {
   in.get();  // the one white space after the header
   const std::size_t start = static_cast<std::size_t>(in.tellg());
   if (bytes.size() < start + std::size_t(width) * height * 3) return std::nullopt;
-  BgrxImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
+  ScreenImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0)};
   for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
     const auto* rgb = reinterpret_cast<const std::uint8_t*>(bytes.data() + start + i * 3);
     image.bytes[i * 4] = rgb[2];
@@ -199,7 +201,7 @@ std::optional<std::string> HeadlessSway::RunClient(const std::vector<std::string
   return text;
 }
 
-std::optional<BgrxImage> HeadlessSway::Capture() const {
+std::optional<ScreenImage> HeadlessSway::Capture() const {
   int status = 0;
   const std::optional<std::string> ppm = RunClient({"grim", "-t", "ppm", "-"}, &status);
   if (!ppm || status != 0) return std::nullopt;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bgrx_image.h"
 #include "tests/support/child_process.h"
+#include "tests/support/screen_image.h"
 
 namespace e2e {
 
@@ -50,7 +50,7 @@ class HeadlessSway {
   int LayoutHeight() const { return layoutHeight_; }
 
   // The whole output in device pixels, as grim captures it.
-  std::optional<BgrxImage> Capture() const;
+  std::optional<support::ScreenImage> Capture() const;
   // The view whose app_id is `appId`, as sway's tree holds it.
   std::optional<SwayWindow> Window(const std::string& appId = "kibra") const;
   // Runs a sway command; false when sway refuses it.
@@ -77,8 +77,8 @@ class HeadlessSway {
   std::string ipcSocket_;
   int scale_ = 1;
   int layoutWidth_ = 0, layoutHeight_ = 0;
-  std::optional<ChildProcess> sway_;
-  std::optional<ChildProcess> pointer_;  // ended before the compositor
+  std::optional<support::ChildProcess> sway_;
+  std::optional<support::ChildProcess> pointer_;  // ended before the compositor
 };
 
 }  // namespace e2e

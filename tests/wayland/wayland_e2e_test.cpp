@@ -27,6 +27,9 @@
 #include "tests/wayland/headless_sway.h"
 
 namespace e2e {
+
+using namespace support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -88,7 +91,7 @@ class waylandKibraOnSway : public testing::Test {
   // that comes meanwhile enters the surface where it was (at the layout's
   // corner, before the rule moved it).
   bool Shown() const {
-    const std::optional<BgrxImage> output = sway_->Capture();
+    const std::optional<ScreenImage> output = sway_->Capture();
     if (!output) return false;
     const int s = sway_->Scale();
     const auto background = [&](int x, int y) {
@@ -134,7 +137,7 @@ class waylandKibraOnSway : public testing::Test {
   // S x S block is not one colour.
   struct Snapshot {
     std::optional<Caption> caption;
-    std::optional<BgrxImage> frame;
+    std::optional<ScreenImage> frame;
     int brokenBlocks = 0;
   };
   // The pointer, which a headless sway draws into the output, is taken off
@@ -221,7 +224,7 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   const auto matches = [&](const std::map<std::int32_t, ModelFrame>& replay) {
     int count = 0;
     for (const Snapshot& s : snapshots) {
-      const BgrxImage& model = replay.at(s.caption->generation).frame;
+      const ScreenImage& model = replay.at(s.caption->generation).frame;
       count += Compare(*s.frame, model, WindowWidth, WindowHeight).count == 0;
     }
     return count;

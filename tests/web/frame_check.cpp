@@ -57,7 +57,7 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
 
 // How many pixels of `seen` (RGBA) differ from `model` (BGRX) or are not
 // opaque; the first few are printed.
-int DifferingPixels(const std::vector<unsigned char>& seen, const e2e::BgrxImage& model,
+int DifferingPixels(const std::vector<unsigned char>& seen, const support::ScreenImage& model,
                     std::int32_t generation) {
   int differing = 0;
   for (int y = 0; y < ClientHeight; ++y) {
@@ -97,17 +97,17 @@ std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
     Fail("too few titles to recover the seed from");
     return std::nullopt;
   }
-  std::vector<e2e::SeenDraw> draws;
+  std::vector<support::SeenDraw> draws;
   for (const auto& [generation, title] : titles) {
-    draws.push_back({e2e::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+    draws.push_back({support::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
   }
-  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, e2e::MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = support::SeedsGiving(draws, support::MillisecondsPerDay);
   if (seeds.size() != 1) {
     Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
     return std::nullopt;
   }
   const std::uint32_t seed = seeds.front();
-  const std::uint32_t after = (seed + e2e::MillisecondsPerDay - started) % e2e::MillisecondsPerDay;
+  const std::uint32_t after = (seed + support::MillisecondsPerDay - started) % support::MillisecondsPerDay;
   std::cerr << "seed " << seed << ", " << after << " ms after the recorded start\n";
   if (after > StartUpAllowanceMs) {
     Fail("the seed is not the UTC time of day at start-up");
@@ -125,10 +125,10 @@ std::optional<std::uint32_t> RecoverSeed(const std::filesystem::path& dir,
 int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
   const std::optional<std::uint32_t> seed = RecoverSeed(dir, ReadTitles(dir));
   if (!seed) return 1;
-  e2e::LifeModel model = e2e::LifeModel::Seeded(*seed, ClientWidth, ClientHeight);
+  support::LifeModel model = support::LifeModel::Seeded(*seed, ClientWidth, ClientHeight);
   for (std::int32_t g = 1; g <= generation; ++g) model.Step();
   const CellGrid& cells = model.Cells();
-  std::vector<e2e::CellPosition> candidates;
+  std::vector<support::CellPosition> candidates;
   for (int distance = 0; distance < MaxRow / 2; ++distance) {
     for (int col = MaxCol / 2 - distance; col <= MaxCol / 2 + distance; ++col) {
       for (int row = MaxRow / 2 - distance; row <= MaxRow / 2 + distance; ++row) {
@@ -144,9 +144,9 @@ int ChooseCell(const std::filesystem::path& dir, std::int32_t generation) {
     }
   }
   const std::int32_t next = generation + 1;
-  const auto unpainted = e2e::ReplayTicks(*seed, std::nullopt, {next}, ClientWidth, ClientHeight);
-  for (const e2e::CellPosition& cell : candidates) {
-    const auto painted = e2e::ReplayTicks(*seed, cell, {next}, ClientWidth, ClientHeight, next);
+  const auto unpainted = support::ReplayTicks(*seed, std::nullopt, {next}, ClientWidth, ClientHeight);
+  for (const support::CellPosition& cell : candidates) {
+    const auto painted = support::ReplayTicks(*seed, cell, {next}, ClientWidth, ClientHeight, next);
     if (painted.at(next).frame.bytes == unpainted.at(next).frame.bytes) continue;
     // Pixel (2 col, 2 row) lies on cell (col, row): see CellUnderClientPixel.
     std::cout << CellW * cell.col << ' ' << CellH * cell.row << '\n';
@@ -165,13 +165,13 @@ int main(int argc, char** argv) {
   const std::optional<std::uint32_t> recovered = RecoverSeed(dir, titles);
   if (!recovered) return 1;
   const std::uint32_t seed = *recovered;
-  std::optional<e2e::CellPosition> painted;
+  std::optional<support::CellPosition> painted;
   std::int32_t paintedFrom = 1;
   {
     std::ifstream in(dir / "pointer");
     int x = 0, y = 0;
     if (in >> x >> y >> paintedFrom) {
-      painted = e2e::CellUnderClientPixel(x, y);
+      painted = support::CellUnderClientPixel(x, y);
       if (!painted) return Fail("the pointer's pixel lies on no paintable cell");
       std::cout << "pointer over canvas pixel (" << x << ", " << y << "): cell (" << painted->col
                 << ", " << painted->row << ") from generation " << paintedFrom << '\n';
@@ -192,10 +192,10 @@ int main(int argc, char** argv) {
   std::set<std::int32_t> generations;
   for (const auto& [generation, title] : titles) generations.insert(generation);
   const auto model =
-      e2e::ReplayTicks(seed, painted, generations, ClientWidth, ClientHeight, paintedFrom);
+      support::ReplayTicks(seed, painted, generations, ClientWidth, ClientHeight, paintedFrom);
   int failures = 0;
   for (const auto& [generation, title] : titles) {
-    const e2e::ModelFrame& tick = model.at(generation);
+    const support::ModelFrame& tick = model.at(generation);
     if (tick.liveCount == title.live && tick.draw == title.draw) continue;
     std::cerr << "generation " << generation << ": the title says " << title.live
               << " live cells and draws " << title.draw << ", the model " << tick.liveCount
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
 
   // Frames taken while the pointer painted must show it: the model without
   // it differs there, or the check could not tell painting from none.
-  std::map<std::int32_t, e2e::ModelFrame> unpainted;
-  if (painted) unpainted = e2e::ReplayTicks(seed, std::nullopt, generations, ClientWidth, ClientHeight);
+  std::map<std::int32_t, support::ModelFrame> unpainted;
+  if (painted) unpainted = support::ReplayTicks(seed, std::nullopt, generations, ClientWidth, ClientHeight);
   bool paintingShows = !painted;
   for (const auto& [generation, frame] : frames) {
     if (!model.count(generation)) return Fail("no title of generation " + std::to_string(generation));

@@ -116,7 +116,7 @@ TEST_F(Form1OnWin32, ShowsItsWindowAtTheScreensScaleWithTheModelsFramesInBlocks)
   platform::win32_test::PlacePointer({0, 0});
   RunUntilTick(1);
   const std::int32_t bufferWidth = BackBuffer->Handle().Width;
-  e2e::LifeModel model(Cells, NextCells, RandomState, bufferWidth, BackBuffer->Handle().Height);
+  support::LifeModel model(Cells, NextCells, RandomState, bufferWidth, BackBuffer->Handle().Height);
   const std::size_t from = handled.size();
   std::size_t tick = pointerAtTicks.size();
   RunUntilTick(ticks + 3);
@@ -124,7 +124,7 @@ TEST_F(Form1OnWin32, ShowsItsWindowAtTheScreensScaleWithTheModelsFramesInBlocks)
   for (const char what : handled.substr(from)) {
     if (what == 'T') {
       const Point pointer = pointerAtTicks[tick++];
-      if (const std::optional<e2e::CellPosition> cell = e2e::CellUnderClientPixel(
+      if (const std::optional<support::CellPosition> cell = support::CellUnderClientPixel(
               pointer.X - Form1->Left() - 4, pointer.Y - Form1->Top() - 24)) {
         model.Paint(*cell);
       }

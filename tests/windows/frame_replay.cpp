@@ -71,27 +71,27 @@ int main(int argc, char** argv) {
     return Fail("the frame has " + std::to_string(frame.size()) + " bytes");
   }
 
-  std::vector<e2e::SeenDraw> draws;
+  std::vector<support::SeenDraw> draws;
   for (const auto& [generation, title] : titles) {
-    draws.push_back({e2e::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
+    draws.push_back({support::SeedingDraws + static_cast<std::uint64_t>(generation), 60, title.draw});
   }
-  const std::vector<std::uint32_t> seeds = e2e::SeedsGiving(draws, e2e::MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = support::SeedsGiving(draws, support::MillisecondsPerDay);
   if (seeds.size() != 1) {
     return Fail("the titles' draws fit " + std::to_string(seeds.size()) + " seeds, not one");
   }
   const std::uint32_t seed = seeds.front();
-  const std::uint32_t after = (seed + e2e::MillisecondsPerDay - started) % e2e::MillisecondsPerDay;
+  const std::uint32_t after = (seed + support::MillisecondsPerDay - started) % support::MillisecondsPerDay;
   std::cout << "seed " << seed << ", " << after << " ms after the recorded start\n";
   if (after > StartUpAllowanceMs) return Fail("the seed is not the UTC time of day at start-up");
 
   const std::int32_t last = std::max(shown, titles.rbegin()->first);
   std::set<std::int32_t> generations{shown};
   for (const auto& [generation, title] : titles) generations.insert(generation);
-  const std::map<std::int32_t, e2e::ModelFrame> model =
-      e2e::ReplayTicks(seed, std::nullopt, generations, ClientWidth, ClientHeight);
+  const std::map<std::int32_t, support::ModelFrame> model =
+      support::ReplayTicks(seed, std::nullopt, generations, ClientWidth, ClientHeight);
   int differences = 0;
   for (const auto& [generation, title] : titles) {
-    const e2e::ModelFrame& tick = model.at(generation);
+    const support::ModelFrame& tick = model.at(generation);
     if (tick.liveCount != title.live || tick.draw != title.draw) {
       std::cerr << "generation " << generation << ": the title says " << title.live
                 << " live cells and draws " << title.draw << ", the model " << tick.liveCount
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       ++differences;
     }
   }
-  const e2e::BgrxImage& modelFrame = model.at(shown).frame;
+  const support::ScreenImage& modelFrame = model.at(shown).frame;
   int pixels = 0;
   for (std::int32_t y = 0; y < shownHeight; ++y) {
     for (std::int32_t x = 0; x < shownWidth; ++x) {

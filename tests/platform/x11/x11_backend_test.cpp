@@ -353,7 +353,7 @@ TEST_F(X11BackendTest, RunsTheMessageLoopUntilAStopSignal) {
 
 // Another client frees the window's graphics context under it: the next
 // frame's put is refused, and the program ends with one line, status 1.
-void FrameAfterTheContextIsFreed(e2e::VirtualDisplay& display) {
+void FrameAfterTheContextIsFreed(support::VirtualDisplay& display) {
   X11Backend backend;
   std::unique_ptr<NativeWindow> window = backend.CreateMainWindow(MainWindowDescription());
   const ::Window shown = display.WaitForWindowOf(getpid(), 5s);

@@ -38,7 +38,7 @@ class X11ErrorBoxTest : public X11WindowTest {
  protected:
   // The display and the main window showing a picture; the caller returns
   // when the test was skipped (no X server).
-  void ShowMainWindow(const e2e::VirtualDisplayOptions& options = {}) {
+  void ShowMainWindow(const support::VirtualDisplayOptions& options = {}) {
     StartDisplay(options);
     if (IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
@@ -62,7 +62,7 @@ class X11ErrorBoxTest : public X11WindowTest {
 
   // The pixels of the main window, shown as `shown`, that differ from its
   // picture outside the box (`box` on the screen).
-  int DifferingOutside(const e2e::BgrxImage& shown, const e2e::ScreenRect& box) const {
+  int DifferingOutside(const support::ScreenImage& shown, const support::ScreenRect& box) const {
     const WindowDescription description = MainWindowDescription();
     const int left = box.x - description.Left, top = box.y - description.Top;
     int differing = 0;
@@ -87,8 +87,8 @@ TEST_F(X11ErrorBoxTest, HoldsEventsBackKeepsTheWindowPaintedAndLetsOneTickWait) 
   const WindowDescription description = MainWindowDescription();
   const int timer = backend_->StartTimer(10);
   ::Window shownBox = 0;
-  std::optional<e2e::ScreenRect> boxRect;
-  std::optional<e2e::BgrxImage> shownAgain;  // the client area after unmap and map
+  std::optional<support::ScreenRect> boxRect;
+  std::optional<support::ScreenImage> shownAgain;  // the client area after unmap and map
   WithBox([&](::Window box) {
     shownBox = box;
     if (box == 0) return;  // the box never showed: nothing to close
@@ -154,7 +154,7 @@ TEST_F(X11ErrorBoxTest, IsCentredOverTheWindowAndOutlivesAForgedDestruction) {
   if (IsSkipped()) return;
   std::atomic<bool> returned = false;
   bool openAfterTheForgery = false;
-  std::optional<e2e::ScreenRect> boxRect;
+  std::optional<support::ScreenRect> boxRect;
   std::thread driver([&] {
     const ::Window box = display_->WaitForWindowOf(getpid(), 5s, mainWindow_);
     if (box == 0) return;
@@ -176,7 +176,7 @@ TEST_F(X11ErrorBoxTest, IsCentredOverTheWindowAndOutlivesAForgedDestruction) {
   driver.join();
   ASSERT_TRUE(boxRect) << "no box appeared";
   EXPECT_TRUE(openAfterTheForgery) << "the box closed at a DestroyNotify another client sent";
-  const std::optional<e2e::ScreenRect> main = display_->Rectangle(mainWindow_);
+  const std::optional<support::ScreenRect> main = display_->Rectangle(mainWindow_);
   ASSERT_TRUE(main);
   EXPECT_EQ(boxRect->x, main->x + (main->width - boxRect->width) / 2);
   EXPECT_EQ(boxRect->y, main->y + (main->height - boxRect->height) / 2);
@@ -213,9 +213,9 @@ TEST_F(X11ErrorBoxTest, IsDrawnOnTheMainWindowsVisualOnAGrayScaleScreen) {
       std::this_thread::sleep_for(50ms);
       for (const ::Window part : display_->Children(box)) {
         if (display_->Title(part) == "OK") continue;
-        const std::optional<e2e::ScreenRect> rect = display_->Rectangle(part);
+        const std::optional<support::ScreenRect> rect = display_->Rectangle(part);
         if (!rect) continue;
-        const std::optional<e2e::BgrxImage> text = display_->Grab(part, rect->width, rect->height);
+        const std::optional<support::ScreenImage> text = display_->Grab(part, rect->width, rect->height);
         if (!text) continue;
         ink = paper = 0;
         for (std::size_t i = 0; i < text->bytes.size(); i += 4) {

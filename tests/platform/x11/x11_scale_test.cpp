@@ -80,10 +80,10 @@ TEST_F(X11ScaleTest, TakesTheRequestElseGdkScaleElseXftDpiElseOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     display_->SetResources(c.resources);
-    const e2e::ScopedVariable gdkScale("GDK_SCALE", c.gdkScale);
+    const support::ScopedVariable gdkScale("GDK_SCALE", c.gdkScale);
     ASSERT_NO_FATAL_FAILURE(OpenWindow(c.request));
     // Without a window manager the outer corner is the client area's.
-    const std::optional<e2e::ScreenRect> rect = display_->Rectangle(shown_);
+    const std::optional<support::ScreenRect> rect = display_->Rectangle(shown_);
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->x, 209 * c.scale);
     EXPECT_EQ(rect->y, 113 * c.scale);
@@ -147,7 +147,7 @@ TEST_F(X11ScaleTest, TheDesktopsScaleFitsTheCurrentDesktopsWorkAreaTheUsersIsKep
     set(workArea, c.areas);
     set(currentDesktop, c.current);
     ASSERT_NO_FATAL_FAILURE(OpenWindow(c.request));
-    const std::optional<e2e::ScreenRect> rect = display_->Rectangle(shown_);
+    const std::optional<support::ScreenRect> rect = display_->Rectangle(shown_);
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->width, 540 * c.scale);
     EXPECT_EQ(rect->y, 113 * c.scale);

@@ -24,9 +24,9 @@ namespace platform {
 class X11WindowTest : public testing::Test {
  protected:
   // Skips the test, saying why, when no X server can be started.
-  void StartDisplay(const e2e::VirtualDisplayOptions& options = {}) {
+  void StartDisplay(const support::VirtualDisplayOptions& options = {}) {
     std::string why;
-    display_ = e2e::VirtualDisplay::Start(why, options);
+    display_ = support::VirtualDisplay::Start(why, options);
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
     environment_.emplace(display_->Name());
   }
@@ -50,7 +50,7 @@ class X11WindowTest : public testing::Test {
   // X rows of 540 S), as the server shows them; -1 when it cannot be read.
   int DifferingPixels(const std::vector<std::uint8_t>& expected, int scale = 1) {
     const int width = 540 * scale, height = 400 * scale;
-    const std::optional<e2e::BgrxImage> shown = display_->Grab(shown_, width, height);
+    const std::optional<support::ScreenImage> shown = display_->Grab(shown_, width, height);
     if (!shown) return -1;
     int differing = 0;
     for (int y = 0; y < height; ++y) {
@@ -63,8 +63,8 @@ class X11WindowTest : public testing::Test {
     return differing;
   }
 
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
+  std::unique_ptr<support::VirtualDisplay> display_;
+  std::optional<support::DisplayEnvironment> environment_;
   std::unique_ptr<X11Backend> backend_;
   std::unique_ptr<NativeWindow> window_;
   ::Window shown_ = 0;

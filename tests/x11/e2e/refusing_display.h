@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace e2e {
+namespace support {
 
 class RefusingDisplay {
  public:
@@ -28,4 +28,4 @@ class RefusingDisplay {
   std::string name_;
 };
 
-}  // namespace e2e
+}  // namespace support

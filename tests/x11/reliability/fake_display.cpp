@@ -1,4 +1,4 @@
-#include "tests/reliability/fake_display.h"
+#include "tests/x11/reliability/fake_display.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

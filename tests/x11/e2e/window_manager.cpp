@@ -1,10 +1,10 @@
-#include "tests/support/window_manager.h"
+#include "tests/x11/e2e/window_manager.h"
 
 #include <signal.h>
 
 #include <thread>
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::unique_ptr<WindowManager> WindowManager::Start(VirtualDisplay& display, std
   return nullptr;
 }
 
-}  // namespace e2e
+}  // namespace support

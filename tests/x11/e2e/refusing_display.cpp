@@ -1,4 +1,4 @@
-#include "tests/support/refusing_display.h"
+#include "tests/x11/e2e/refusing_display.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -48,4 +48,4 @@ RefusingDisplay::~RefusingDisplay() {
   if (socket_ >= 0) close(socket_);
 }
 
-}  // namespace e2e
+}  // namespace support

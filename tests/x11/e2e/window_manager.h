@@ -10,7 +10,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
 
-namespace e2e {
+namespace support {
 
 class WindowManager {
  public:
@@ -32,4 +32,4 @@ class WindowManager {
   ChildProcess process_;
 };
 
-}  // namespace e2e
+}  // namespace support

@@ -25,13 +25,16 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/life_model.h"
-#include "tests/support/refusing_display.h"
 #include "tests/support/seed_search.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/e2e/refusing_display.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xutil.h>
 
 namespace e2e {
+
+using namespace support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,7 +97,7 @@ struct FrameDifference {
   std::string first;
 };
 
-FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width, int height) {
+FrameDifference Compare(const ScreenImage& seen, const ScreenImage& model, int width, int height) {
   FrameDifference difference;
   std::ostringstream first;
   const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channelBits));
@@ -117,9 +120,9 @@ FrameDifference Compare(const BgrxImage& seen, const BgrxImage& model, int width
 // A window's picture at scale S back in logical pixels: pixel (x, y) is the
 // top-left device pixel of its S x S block. `brokenBlocks` counts the
 // blocks that are not one colour throughout.
-BgrxImage ToLogicalPixels(const BgrxImage& device, int scale, int& brokenBlocks) {
+ScreenImage ToLogicalPixels(const ScreenImage& device, int scale, int& brokenBlocks) {
   const int width = device.width / scale, height = device.height / scale;
-  BgrxImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
+  ScreenImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
                     device.channelBits};
   brokenBlocks = 0;
   for (int y = 0; y < height; ++y) {
@@ -199,7 +202,7 @@ class e2eKibraOnXvfb : public testing::Test {
   // colour.
   struct Snapshot {
     std::optional<Caption> caption;
-    std::optional<BgrxImage> frame;
+    std::optional<ScreenImage> frame;
     int brokenBlocks = 0;
   };
   Snapshot TakeSnapshot() {
@@ -590,7 +593,7 @@ TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
   // A 32-bit window's fourth byte is its alpha: opaque everywhere, or a
   // compositor would show the window see-through.
   program_->Pause();
-  const std::optional<BgrxImage> frame = display_->Grab(window_, WindowArea.width, WindowArea.height);
+  const std::optional<ScreenImage> frame = display_->Grab(window_, WindowArea.width, WindowArea.height);
   program_->Resume();
   ASSERT_TRUE(frame);
   if (c.windowDepth == 32) {

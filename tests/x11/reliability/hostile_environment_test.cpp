@@ -28,24 +28,24 @@
 #include <thread>
 #include <vector>
 
-#include "tests/reliability/fake_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/reliability/fake_display.h"
 
 namespace reliability {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ChildProcess;
-using e2e::ExitStatus;
+using support::ChildProcess;
+using support::ExitStatus;
 
 constexpr int ClientWidth = 540, ClientHeight = 400;
 // The shared picture's bytes: a file size limit below them refuses the memfd.
 constexpr std::size_t PictureBytes = std::size_t{4} * ClientWidth * ClientHeight;
 
 std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
-  std::map<std::string, std::string> env = e2e::CurrentEnvironment();
+  std::map<std::string, std::string> env = support::CurrentEnvironment();
   env["DISPLAY"] = display;
   env.erase("WAYLAND_DISPLAY");
   env.erase("GDK_SCALE");
@@ -59,7 +59,7 @@ std::optional<ChildProcess> StartKibra(const std::vector<std::string>& options,
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back("--");
   argv.push_back(KIBRA_PROGRAM);
-  return ChildProcess::Start(argv, env, e2e::MakeTempFile("kibra"));
+  return ChildProcess::Start(argv, env, support::MakeTempFile("kibra"));
 }
 
 bool Ended(const std::optional<ExitStatus>& status, int code) {
@@ -74,7 +74,7 @@ class reliabilityHostileEnvironment : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    display_ = e2e::VirtualDisplay::Start(why);
+    display_ = support::VirtualDisplay::Start(why);
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
   }
 
@@ -108,7 +108,7 @@ class reliabilityHostileEnvironment : public testing::Test {
 
   // Whether the window shows live cells: pixels that are not black.
   bool ShowsCells() {
-    const std::optional<e2e::BgrxImage> frame =
+    const std::optional<support::ScreenImage> frame =
         display_->Grab(window_, ClientWidth, ClientHeight);
     if (!frame) return false;
     for (int y = 0; y < ClientHeight; ++y) {
@@ -125,7 +125,7 @@ class reliabilityHostileEnvironment : public testing::Test {
     return program_->WaitFor(timeout);
   }
 
-  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<support::VirtualDisplay> display_;
   std::optional<ChildProcess> program_;
   ::Window window_ = 0;
 };
@@ -228,7 +228,7 @@ struct OpeningFailure {
 class reliabilityOpeningFailure : public reliabilityHostileEnvironment {};
 
 TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
-  const std::string fifo = e2e::MakeTempFile("authority-fifo");
+  const std::string fifo = support::MakeTempFile("authority-fifo");
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string quoted = "\"" + display_->Name() + "\"";
@@ -371,12 +371,12 @@ void WriteAuthority(const std::string& path) {
 // A server that wants a cookie refuses a program without one; Xlib's words
 // for it become the end of the program's one line.
 TEST(reliabilityRefusedCookie, TheRefusalIsOneLineOfTheProgramsOwn) {
-  const std::string authority = e2e::MakeTempFile("authority");
+  const std::string authority = support::MakeTempFile("authority");
   WriteAuthority(authority);
-  const e2e::ScopedVariable ours("XAUTHORITY", authority);
+  const support::ScopedVariable ours("XAUTHORITY", authority);
   std::string why;
-  const std::unique_ptr<e2e::VirtualDisplay> display = e2e::VirtualDisplay::Start(
-      why, e2e::VirtualDisplayOptions{.Depths = {24}, .Arguments = {"-auth", authority}});
+  const std::unique_ptr<support::VirtualDisplay> display = support::VirtualDisplay::Start(
+      why, support::VirtualDisplayOptions{.Depths = {24}, .Arguments = {"-auth", authority}});
   if (!display) GTEST_SKIP() << "skipped, no X server could be started: " << why;
   std::map<std::string, std::string> env = ProgramEnvironment(display->Name());
   env["XAUTHORITY"] = authority + ".none";

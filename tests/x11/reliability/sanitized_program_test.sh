@@ -11,7 +11,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
 work=$(mktemp -d)
 xvfb=""
 pid=""
-source "$(dirname "$0")/../../scripts/virtual_display.sh"
+source "$(dirname "$0")/../../../scripts/virtual_display.sh"
 cleanup() {
   [[ -n "$pid" ]] && stop_process "$pid"
   [[ -n "$xvfb" ]] && stop_process "$xvfb"

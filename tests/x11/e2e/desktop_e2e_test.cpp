@@ -23,9 +23,12 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
-#include "tests/support/window_manager.h"
+#include "tests/x11/e2e/window_manager.h"
 
 namespace e2e {
+
+using namespace support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -272,7 +275,7 @@ struct Comparison {
   int differing = 0, lit = 0;
 };
 
-Comparison CompareOutside(const BgrxImage& a, const BgrxImage& b, const ScreenRect& covered) {
+Comparison CompareOutside(const ScreenImage& a, const ScreenImage& b, const ScreenRect& covered) {
   Comparison result;
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width; ++x) {
@@ -314,7 +317,7 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
   // Its stop icon: a red disc with a white bar across its middle.
   const std::optional<ScreenRect> boxRect = display_->Rectangle(box);
   ASSERT_TRUE(boxRect);
-  const std::optional<BgrxImage> shot = display_->Grab(box, boxRect->width, boxRect->height);
+  const std::optional<ScreenImage> shot = display_->Grab(box, boxRect->width, boxRect->height);
   ASSERT_TRUE(shot) << "could not grab the box";
   int red = 0, left = shot->width, top = shot->height, right = -1, bottom = -1;
   for (int y = 0; y < shot->height; ++y) {
@@ -339,7 +342,7 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
   // The text is drawn: dark pixels in its window.
   const std::optional<ScreenRect> textRect = display_->Rectangle(parts.text);
   ASSERT_TRUE(textRect);
-  const std::optional<BgrxImage> text =
+  const std::optional<ScreenImage> text =
       display_->Grab(parts.text, textRect->width, textRect->height);
   ASSERT_TRUE(text);
   int ink = 0;
@@ -351,13 +354,13 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
   const ScreenRect client = *display_->Rectangle(window_);
   const ScreenRect covered{boxRect->x - client.x, boxRect->y - client.y, boxRect->width,
                            boxRect->height};
-  const std::optional<BgrxImage> before = display_->Grab(window_, client.width, client.height);
+  const std::optional<ScreenImage> before = display_->Grab(window_, client.width, client.height);
   ASSERT_TRUE(before);
   display_->Unmap(window_);
   std::this_thread::sleep_for(300ms);
   display_->Map(window_);
   std::this_thread::sleep_for(500ms);
-  const std::optional<BgrxImage> after = display_->Grab(window_, client.width, client.height);
+  const std::optional<ScreenImage> after = display_->Grab(window_, client.width, client.height);
   ASSERT_TRUE(after);
   const Comparison comparison = CompareOutside(*after, *before, covered);
   std::cout << comparison.differing << " pixels differ after the window was shown again, "

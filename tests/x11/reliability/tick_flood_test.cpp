@@ -95,7 +95,7 @@ class RecordingForm : public platform::Form {
 // remembers what it sent. Then asks the window to close, behind all it sent.
 class Typist {
  public:
-  Typist(e2e::VirtualDisplay& display, ::Window window)
+  Typist(support::VirtualDisplay& display, ::Window window)
       : thread_([this, &display, window](std::stop_token stop) {
           display.Focus(window);
           for (int i = 0; !stop.stop_requested(); ++i) {
@@ -170,7 +170,7 @@ class TickFlood : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    display_ = e2e::VirtualDisplay::Start(why);
+    display_ = support::VirtualDisplay::Start(why);
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
     environment_.emplace(display_->Name());
     Application().SetTitle("[Kibra]");
@@ -213,8 +213,8 @@ class TickFlood : public ::testing::Test {
     EXPECT_EQ(bunched, 0) << "ticks came in bunches: more than one waited";
   }
 
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  std::optional<e2e::DisplayEnvironment> environment_;
+  std::unique_ptr<support::VirtualDisplay> display_;
+  std::optional<support::DisplayEnvironment> environment_;
   std::unique_ptr<RecordingForm> form_;
   std::optional<Typist> typist_;
 };

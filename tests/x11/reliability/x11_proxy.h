@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/reliability/fake_display.h"
+#include "tests/x11/reliability/fake_display.h"
 
 namespace reliability {
 

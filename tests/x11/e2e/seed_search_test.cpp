@@ -4,9 +4,8 @@
 
 #include "life/random.h"
 
-namespace e2e {
+namespace support {
 namespace {
-
 
 // The draws are made with the program's own generator, so the jump and the
 // search are checked against it rather than against themselves.
@@ -29,4 +28,4 @@ TEST(e2eSeedSearch, FindsTheOneSeedBehindTitleDrawsOfTheRealGenerator) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace support

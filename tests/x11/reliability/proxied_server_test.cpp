@@ -17,17 +17,17 @@
 #include <thread>
 #include <vector>
 
-#include "tests/reliability/fake_display.h"
-#include "tests/reliability/x11_proxy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
+#include "tests/x11/reliability/fake_display.h"
+#include "tests/x11/reliability/x11_proxy.h"
 
 namespace reliability {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ChildProcess;
-using e2e::ExitStatus;
+using support::ChildProcess;
+using support::ExitStatus;
 
 constexpr std::uint16_t SmallLimitWords = 4096;  // 16 KB
 constexpr std::size_t SmallLimitBytes = std::size_t{4} * SmallLimitWords;
@@ -38,8 +38,8 @@ class reliabilityProxiedServer : public testing::Test {
   // proxy to it with `rules`.
   void StartProxy(const ProxyRules& rules, int width = 1024, int height = 768) {
     std::string why;
-    display_ = e2e::VirtualDisplay::Start(
-        why, e2e::VirtualDisplayOptions{
+    display_ = support::VirtualDisplay::Start(
+        why, support::VirtualDisplayOptions{
                  .Depths = {24}, .Arguments = {"-listen", "tcp"}, .Width = width, .Height = height});
     if (!display_) GTEST_SKIP() << "skipped, no X server could be started: " << why;
     const int number = std::stoi(display_->Name().substr(1));
@@ -53,13 +53,13 @@ class reliabilityProxiedServer : public testing::Test {
 
   // Starts kibra on the proxy.
   void StartProgram(const std::vector<std::string>& arguments = {}) {
-    std::map<std::string, std::string> env = e2e::CurrentEnvironment();
+    std::map<std::string, std::string> env = support::CurrentEnvironment();
     env["DISPLAY"] = proxy_->Name();
     env.erase("WAYLAND_DISPLAY");
     env.erase("GDK_SCALE");
     std::vector<std::string> argv{KIBRA_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program_ = ChildProcess::Start(argv, env, e2e::MakeTempFile("kibra"));
+    program_ = ChildProcess::Start(argv, env, support::MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
   }
 
@@ -83,7 +83,7 @@ class reliabilityProxiedServer : public testing::Test {
 
   // Whether the top-left width x height pixels of the window show cells.
   bool ShowsCells(int width, int height) {
-    const std::optional<e2e::BgrxImage> frame = display_->Grab(window_, width, height);
+    const std::optional<support::ScreenImage> frame = display_->Grab(window_, width, height);
     if (!frame) return false;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -119,7 +119,7 @@ class reliabilityProxiedServer : public testing::Test {
   }
 
   std::shared_ptr<ProxyLog> log_ = std::make_shared<ProxyLog>();
-  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<support::VirtualDisplay> display_;
   std::unique_ptr<FakeDisplay> proxy_;
   std::optional<ChildProcess> program_;
   ::Window window_ = 0;

@@ -1,4 +1,4 @@
-#include "tests/reliability/x11_proxy.h"
+#include "tests/x11/reliability/x11_proxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
