@@ -3,6 +3,7 @@
 #include <cstring>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/seed_search.h"
 
@@ -30,6 +31,18 @@ std::optional<Caption> ParseCaption(const std::string& utf8) {
   if (!std::regex_match(utf8, match, pattern)) return std::nullopt;
   return Caption{std::stoi(match[1]), std::stoi(match[2]),
                  static_cast<std::uint32_t>(std::stoul(match[3]))};
+}
+
+std::optional<Caption> WaitForGeneration(const std::function<std::optional<Caption>()>& readCaption,
+                                         std::int32_t generation,
+                                         std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::optional<Caption> caption = readCaption();
+    if (caption && caption->generation >= generation) return caption;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
 }
 
 std::uint32_t UtcMillisecondsOfDay() {

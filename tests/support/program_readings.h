@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,12 @@ struct Caption {
 
 // The title of a tick, as UTF-8; nothing for any other text.
 std::optional<Caption> ParseCaption(const std::string& utf8);
+
+// Reads the title every 10 ms until it shows `generation` or a later one;
+// nothing if it does not within `timeout`.
+std::optional<Caption> WaitForGeneration(const std::function<std::optional<Caption>()>& readCaption,
+                                         std::int32_t generation,
+                                         std::chrono::milliseconds timeout);
 
 std::uint32_t UtcMillisecondsOfDay();
 

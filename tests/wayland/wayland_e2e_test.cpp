@@ -23,6 +23,8 @@
 #include "tests/support/life_model.h"
 #include "tests/support/program_readings.h"
 #include "tests/support/seed_search.h"
+#include "tests/support/snapshot_replay.h"
+#include "tests/support/title_expectations.h"
 #include "tests/wayland/bare_compositor.h"
 #include "tests/wayland/headless_sway.h"
 
@@ -123,23 +125,9 @@ class waylandKibraOnSway : public testing::Test {
   }
 
   std::optional<Caption> WaitForGeneration(std::int32_t generation, std::chrono::seconds timeout) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (SteadyClock::now() < deadline) {
-      const std::optional<Caption> caption = ReadCaption();
-      if (caption && caption->generation >= generation) return caption;
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
+    return support::WaitForGeneration([this] { return ReadCaption(); }, generation, timeout);
   }
 
-  // The title and the client area read while the program is stopped, the
-  // client area in logical pixels with the count of its pixels whose
-  // S x S block is not one colour.
-  struct Snapshot {
-    std::optional<Caption> caption;
-    std::optional<ScreenImage> frame;
-    int brokenBlocks = 0;
-  };
   // The pointer, which a headless sway draws into the output, is taken off
   // the window for the capture and brought back before the program goes on.
   Snapshot TakeSnapshot(std::optional<ScreenPoint> pointer) {
@@ -201,39 +189,22 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   }
   ASSERT_EQ(snapshots.size(), 6u);
 
-  std::vector<SeenDraw> draws;
-  for (const Snapshot& s : snapshots) {
-    draws.push_back(
-        {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
-  }
-  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = SeedsOf(snapshots);
   ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
   const std::uint32_t seed = seeds.front();
   SCOPED_TRACE("seed " + std::to_string(seed));
   EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
       << "the seed is not the UTC time of day at start-up";
 
-  std::set<std::int32_t> generations;
-  for (const Snapshot& s : snapshots) {
-    generations.insert(
-        {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
-  }
+  const std::set<std::int32_t> generations = GenerationsAround(snapshots);
   // The painting starts with the first tick after the pointer came, which
   // the test does not see: the replay that the most frames equal, painting
   // from each tick up to the first snapshot's.
-  const auto matches = [&](const std::map<std::int32_t, ModelFrame>& replay) {
-    int count = 0;
-    for (const Snapshot& s : snapshots) {
-      const ScreenImage& model = replay.at(s.caption->generation).frame;
-      count += Compare(*s.frame, model, WindowWidth, WindowHeight).count == 0;
-    }
-    return count;
-  };
   std::map<std::int32_t, ModelFrame> painted;
   int paintedFrom = 0, bestMatches = -1;
   for (std::int32_t from = 1; from <= snapshots.front().caption->generation; ++from) {
     auto replay = ReplayTicks(seed, PaintedCell, generations, WindowWidth, WindowHeight, from);
-    const int count = matches(replay);
+    const int count = CountEqualFrames(snapshots, replay, WindowWidth, WindowHeight);
     if (count > bestMatches) {
       bestMatches = count;
       paintedFrom = from;
@@ -242,30 +213,12 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   }
   std::cout << "painted from tick " << paintedFrom << "\n";
   const auto unpainted = ReplayTicks(seed, std::nullopt, generations, WindowWidth, WindowHeight);
-  int matching = 0;
-  for (const Snapshot& s : snapshots) {
-    const std::int32_t g = s.caption->generation;
-    SCOPED_TRACE("generation " + std::to_string(g));
-    EXPECT_EQ(s.caption->live, painted.at(g).liveCount);
-    const FrameDifference difference =
-        Compare(*s.frame, painted.at(g).frame, WindowWidth, WindowHeight);
-    if (difference.count == 0) {
-      ++matching;
-      if (Compare(*s.frame, unpainted.at(g).frame, WindowWidth, WindowHeight).count > 0) {
-        ++framesShowingPainting;
-      }
-      continue;
-    }
-    // Stopped between the title and the frame of one tick: the frame is
-    // the neighbouring tick's. Anything else is a wrong frame.
-    const bool torn =
-        Compare(*s.frame, painted.at(g - 1).frame, WindowWidth, WindowHeight).count == 0 ||
-        Compare(*s.frame, painted.at(g + 1).frame, WindowWidth, WindowHeight).count == 0;
-    EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
-  }
-  std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
+  const ReplayMatch match =
+      ExpectFramesOfReplay(snapshots, painted, unpainted, WindowWidth, WindowHeight);
+  framesShowingPainting = match.showingPainting;
+  std::cout << match.matching << " of " << snapshots.size() << " frames equal the model, "
             << framesShowingPainting << " of them show the painting\n";
-  EXPECT_GE(matching, 3);
+  EXPECT_GE(match.matching, 3);
   if (HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
 }
 
@@ -316,24 +269,12 @@ TEST_F(waylandKibraOnSway, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const std::optional<Caption> first = WaitForGeneration(1, 10s);
   ASSERT_TRUE(first) << "the title never showed a generation";
-  const auto start = SteadyClock::now();
-  Caption last = *first;
-  int reads = 0;
-  while (SteadyClock::now() - start < 2s) {
-    std::this_thread::sleep_for(20ms);
+  const auto readTitle = [this]() -> std::optional<std::string> {
     const std::optional<SwayWindow> window = sway_->Window();
-    ASSERT_TRUE(window);
-    const std::optional<Caption> caption = ParseCaption(window->title);
-    ASSERT_TRUE(caption) << "title not in its format: " << window->title;
-    EXPECT_GE(caption->generation, last.generation);
-    last = *caption;
-    ++reads;
-  }
-  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  const double perSecond = (last.generation - first->generation) / seconds;
-  std::cout << reads << " titles read; " << perSecond << " generations a second\n";
-  EXPECT_GE(perSecond, 5.0);
-  EXPECT_LE(perSecond, 20.0);
+    if (!window) return std::nullopt;
+    return window->title;
+  };
+  ExpectTitlesKeepFormatAndPace(readTitle, *first);
 }
 
 TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRepeats) {
@@ -358,14 +299,9 @@ TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRep
   std::this_thread::sleep_for(2s);
   const std::optional<Caption> released = ReadCaption();
   ASSERT_TRUE(repeating && held && released);
-  std::cout << "generations: " << before->generation << " at the press, " << repeating->generation
-            << " 1.2 s later, " << held->generation << " at the release 3.2 s after the press, "
-            << released->generation << " 2 s after it\n";
-  // About 32 generations would pass in 3.2 s without the key; the repeats
-  // start after sway's 600 ms and come every 40 ms, more often than ticks.
-  EXPECT_LE(held->generation - before->generation, 12);
-  EXPECT_LE(held->generation - repeating->generation, 3);
-  EXPECT_GE(released->generation - held->generation, 8);
+  // The repeats start after sway's 600 ms and come every 40 ms, more often
+  // than ticks.
+  ExpectGenerationsHeldBack(*before, *repeating, *held, *released);
 }
 
 TEST_F(waylandKibraOnSway, ClosingTheWindowEndsTheProgramWithStatusZero) {

@@ -18,14 +18,16 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/life_model.h"
+#include "tests/support/program_readings.h"
 #include "tests/support/seed_search.h"
+#include "tests/support/snapshot_replay.h"
+#include "tests/support/title_expectations.h"
 #include "tests/support/virtual_display.h"
 #include "tests/x11/e2e/refusing_display.h"
 // After gtest: Xlib's macros (None, Bool) would break its headers.
@@ -49,98 +51,6 @@ constexpr auto WindowTimeout = 15s;
 constexpr int PointerPaintsNothingX = 0, PointerPaintsNothingY = 0;
 constexpr int PointerPaintsX = 413, PointerPaintsY = 337;
 constexpr CellPosition PaintedCell{100, 100};
-
-struct Caption {
-  std::int32_t live = 0;
-  std::int32_t generation = 0;
-  std::uint32_t draw = 0;
-};
-
-std::string RegexLiteral(const std::string& text) {
-  static const std::string special = R"(\^$.|?*+()[]{})";
-  std::string out;
-  for (const char c : text) {
-    if (special.find(c) != std::string::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-// The title of a tick, read back as UTF-8.
-std::optional<Caption> ParseCaption(const std::string& utf8) {
-  static const std::regex pattern(RegexLiteral("[Vornet] ver 1.1     [スコア:") + "([0-9]+)" +
-                                  RegexLiteral("p]        プレイ時間：") + "([0-9]+)" + ":" +
-                                  "([1-5]?[0-9])" + RegexLiteral("時間"));
-  std::smatch match;
-  if (!std::regex_match(utf8, match, pattern)) return std::nullopt;
-  return Caption{std::stoi(match[1]), std::stoi(match[2]),
-                 static_cast<std::uint32_t>(std::stoul(match[3]))};
-}
-
-std::uint32_t UtcMillisecondsOfDay() {
-  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint32_t>(sinceEpoch.count() % MillisecondsPerDay);
-}
-
-// Whether `t` lies in [from, to] on the clock of one day, which wraps at midnight.
-bool WithinDay(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
-  return (t + MillisecondsPerDay - from) % MillisecondsPerDay <=
-         (to + MillisecondsPerDay - from) % MillisecondsPerDay;
-}
-
-// How many pixels of the top-left width x height differ in blue, green or
-// red, with the first few named; the fourth byte is not compared. On a
-// window of fewer than 8 bits a channel, only the bits it keeps count.
-struct FrameDifference {
-  int count = 0;
-  std::string first;
-};
-
-FrameDifference Compare(const ScreenImage& seen, const ScreenImage& model, int width, int height) {
-  FrameDifference difference;
-  std::ostringstream first;
-  const std::uint8_t kept = static_cast<std::uint8_t>(0xFF << (8 - seen.channelBits));
-  const auto same = [kept](std::uint8_t a, std::uint8_t b) { return (a & kept) == (b & kept); };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* a = seen.Pixel(x, y);
-      const std::uint8_t* b = model.Pixel(x, y);
-      if (same(a[0], b[0]) && same(a[1], b[1]) && same(a[2], b[2])) continue;
-      if (++difference.count <= 8) {
-        first << " (" << x << "," << y << "): seen BGR " << int(a[0]) << "," << int(a[1]) << ","
-              << int(a[2]) << " model " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]) << ";";
-      }
-    }
-  }
-  difference.first = first.str();
-  return difference;
-}
-
-// A window's picture at scale S back in logical pixels: pixel (x, y) is the
-// top-left device pixel of its S x S block. `brokenBlocks` counts the
-// blocks that are not one colour throughout.
-ScreenImage ToLogicalPixels(const ScreenImage& device, int scale, int& brokenBlocks) {
-  const int width = device.width / scale, height = device.height / scale;
-  ScreenImage logical{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4, 0),
-                    device.channelBits};
-  brokenBlocks = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* corner = device.Pixel(x * scale, y * scale);
-      bool whole = true;
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          const std::uint8_t* pixel = device.Pixel(x * scale + dx, y * scale + dy);
-          whole = whole && std::memcmp(pixel, corner, 3) == 0;
-        }
-      }
-      brokenBlocks += !whole;
-      std::memcpy(logical.Pixel(x, y), corner, 4);
-    }
-  }
-  return logical;
-}
 
 class e2eKibraOnXvfb : public testing::Test {
  protected:
@@ -185,26 +95,10 @@ class e2eKibraOnXvfb : public testing::Test {
     return title ? ParseCaption(*title) : std::nullopt;
   }
 
-  // Polls the title until it shows `generation` or a later one.
   std::optional<Caption> WaitForGeneration(std::int32_t generation, std::chrono::seconds timeout) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (SteadyClock::now() < deadline) {
-      const std::optional<Caption> caption = ReadCaption();
-      if (caption && caption->generation >= generation) return caption;
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
+    return support::WaitForGeneration([this] { return ReadCaption(); }, generation, timeout);
   }
 
-  // The title and the client area read while the program is stopped, so
-  // that both belong to the same moment; the client area in logical pixels,
-  // with the count of its pixels whose S x S block on the screen is not one
-  // colour.
-  struct Snapshot {
-    std::optional<Caption> caption;
-    std::optional<ScreenImage> frame;
-    int brokenBlocks = 0;
-  };
   Snapshot TakeSnapshot() {
     program_->Pause();
     // Let the server finish what the program sent before it stopped.
@@ -237,15 +131,7 @@ class e2eKibraOnXvfb : public testing::Test {
     std::this_thread::sleep_for(2s);
     const std::optional<Caption> released = ReadCaption();
     ASSERT_TRUE(repeating && held && released);
-
-    std::cout << "generations: " << before->generation << " at the press, "
-              << repeating->generation << " 1.2 s later, " << held->generation
-              << " at the release 3.2 s after the press, " << released->generation
-              << " 2 s after it\n";
-    // About 32 generations would pass in 3.2 s without the key.
-    EXPECT_LE(held->generation - before->generation, 12);
-    EXPECT_LE(held->generation - repeating->generation, 3);
-    EXPECT_GE(released->generation - held->generation, 8);
+    ExpectGenerationsHeldBack(*before, *repeating, *held, *released);
   }
 
   std::unique_ptr<VirtualDisplay> display_;
@@ -280,24 +166,7 @@ TEST_F(e2eKibraOnXvfb, TitleKeepsItsFormatAndAdvancesAboutTenTimesASecond) {
   const std::optional<Caption> first = WaitForGeneration(1, 10s);
   ASSERT_TRUE(first) << "the title never showed a generation; last title: "
                      << display_->Title(window_).value_or("<none>");
-  const auto start = SteadyClock::now();
-  Caption last = *first;
-  int reads = 0;
-  while (SteadyClock::now() - start < 2s) {
-    std::this_thread::sleep_for(20ms);
-    const std::optional<std::string> title = display_->Title(window_);
-    ASSERT_TRUE(title);
-    const std::optional<Caption> caption = ParseCaption(*title);
-    ASSERT_TRUE(caption) << "title not in its format: " << *title;
-    EXPECT_GE(caption->generation, last.generation);
-    last = *caption;
-    ++reads;
-  }
-  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  const double perSecond = (last.generation - first->generation) / seconds;
-  std::cout << reads << " titles read; " << perSecond << " generations a second\n";
-  EXPECT_GE(perSecond, 5.0);
-  EXPECT_LE(perSecond, 20.0);
+  ExpectTitlesKeepFormatAndPace([this] { return display_->Title(window_); }, *first);
 }
 
 TEST_F(e2eKibraOnXvfb, LegacyTitleDecodesToTheSameTextAsTheCurrentOne) {
@@ -354,13 +223,8 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
   }
   ASSERT_EQ(snapshots.size(), 6u);
 
-  std::vector<SeenDraw> draws;
-  for (const Snapshot& s : snapshots) {
-    draws.push_back(
-        {SeedingDraws + static_cast<std::uint64_t>(s.caption->generation), 60, s.caption->draw});
-  }
   const auto searchStart = SteadyClock::now();
-  const std::vector<std::uint32_t> seeds = SeedsGiving(draws, MillisecondsPerDay);
+  const std::vector<std::uint32_t> seeds = SeedsOf(snapshots);
   const double searchSeconds =
       std::chrono::duration<double>(SteadyClock::now() - searchStart).count();
   std::cout << "searched " << MillisecondsPerDay << " seeds in " << searchSeconds << " s\n";
@@ -372,39 +236,17 @@ void e2eKibraOnXvfb::CheckFramesOfOneRun(int& framesShowingPainting) {
   EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
       << "the seed is not the UTC time of day at start-up";
 
-  std::set<std::int32_t> generations;
-  for (const Snapshot& s : snapshots) {
-    generations.insert(
-        {s.caption->generation - 1, s.caption->generation, s.caption->generation + 1});
-  }
+  const std::set<std::int32_t> generations = GenerationsAround(snapshots);
   const auto painted = ReplayTicks(seed, PaintedCell, generations, WindowArea.width, WindowArea.height);
   const auto unpainted =
       ReplayTicks(seed, std::nullopt, generations, WindowArea.width, WindowArea.height);
 
-  int matching = 0;
-  for (const Snapshot& s : snapshots) {
-    const std::int32_t g = s.caption->generation;
-    SCOPED_TRACE("generation " + std::to_string(g));
-    EXPECT_EQ(s.caption->live, painted.at(g).liveCount);
-    const FrameDifference difference =
-        Compare(*s.frame, painted.at(g).frame, WindowArea.width, WindowArea.height);
-    if (difference.count == 0) {
-      ++matching;
-      if (Compare(*s.frame, unpainted.at(g).frame, WindowArea.width, WindowArea.height).count > 0) {
-        ++framesShowingPainting;
-      }
-      continue;
-    }
-    // Stopped between the title and the frame of one tick: the frame is
-    // the neighbouring tick's. Anything else is a wrong frame.
-    const bool torn =
-        Compare(*s.frame, painted.at(g - 1).frame, WindowArea.width, WindowArea.height).count == 0 ||
-        Compare(*s.frame, painted.at(g + 1).frame, WindowArea.width, WindowArea.height).count == 0;
-    EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
-  }
-  std::cout << matching << " of " << snapshots.size() << " frames equal the model, "
+  const ReplayMatch match =
+      ExpectFramesOfReplay(snapshots, painted, unpainted, WindowArea.width, WindowArea.height);
+  framesShowingPainting = match.showingPainting;
+  std::cout << match.matching << " of " << snapshots.size() << " frames equal the model, "
             << framesShowingPainting << " of them show the painting\n";
-  EXPECT_GE(matching, 3);
+  EXPECT_GE(match.matching, 3);
 }
 
 TEST_F(e2eKibraOnXvfb, FramesEqualTheModelOfTheSameSeedWithThePointerPainting) {
