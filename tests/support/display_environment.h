@@ -1,12 +1,16 @@
 #pragma once
 // Points the program's X connection at a private display for one test, with
 // no scale of the desktop's own (GDK_SCALE) carried into it, and puts back
-// what the environment held.
+// what the environment held; and the same environment for a program the
+// test starts.
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "tests/support/child_process.h"
 
 namespace support {
 
@@ -44,5 +48,16 @@ class DisplayEnvironment {
   ScopedVariable display_;
   ScopedVariable scale_;
 };
+
+// This process's environment for a program started on the private X display
+// `display`: no compositor named, so that the program takes X11, and no
+// scale of the desktop's.
+inline std::map<std::string, std::string> ProgramEnvironmentOn(const std::string& display) {
+  std::map<std::string, std::string> env = CurrentEnvironment();
+  env["DISPLAY"] = display;
+  env.erase("WAYLAND_DISPLAY");
+  env.erase("GDK_SCALE");
+  return env;
+}
 
 }  // namespace support

@@ -15,13 +15,14 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/display_environment.h"
+#include "tests/support/program_readings.h"
 #include "tests/support/virtual_display.h"
 #include "tests/x11/e2e/window_manager.h"
 
@@ -48,14 +49,6 @@ std::optional<std::string> StartupWmClass() {
     if (line.rfind("StartupWMClass=", 0) == 0) return line.substr(line.find('=') + 1);
   }
   return std::nullopt;
-}
-
-// The generation in the tick title "... プレイ時間：G:D時間".
-std::optional<int> GenerationIn(const std::optional<std::string>& title) {
-  static const std::regex pattern("：([0-9]+):[0-9]+時間$");
-  std::smatch match;
-  if (!title || !std::regex_search(*title, match, pattern)) return std::nullopt;
-  return std::stoi(match[1]);
 }
 
 class e2eDesktop : public testing::Test {
@@ -88,17 +81,29 @@ class e2eDesktop : public testing::Test {
   }
 
   void StartProgram() {
-    std::map<std::string, std::string> env = CurrentEnvironment();
-    env["DISPLAY"] = display_->Name();
-    env.erase("WAYLAND_DISPLAY");
-    env.erase("GDK_SCALE");  // the desktop's scale, not this display's
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, env, MakeTempFile("kibra"));
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironmentOn(display_->Name()),
+                                   MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     window_ = display_->WaitForWindowOf(program_->Pid(), WindowTimeout);
     ASSERT_NE(window_, 0u) << "no window of kibra appeared";
   }
 
-  std::optional<int> Generation() { return GenerationIn(display_->Title(window_)); }
+  std::optional<int> Generation() {
+    const std::optional<Caption> caption = ReadCaption();
+    return caption ? std::optional<int>(caption->generation) : std::nullopt;
+  }
+
+  // The error box the next tick opens once the pointer is on the second
+  // screen, where the program cannot read it; 0 if none comes within 10 s.
+  Window ErrorBoxOfPointerOutOfReach() {
+    display_->MovePointerToScreen(1, 100, 100);
+    return display_->WaitForWindowOf(program_->Pid(), 10s, window_);
+  }
+
+  std::optional<Caption> ReadCaption() {
+    const std::optional<std::string> title = display_->Title(window_);
+    return title ? ParseCaption(*title) : std::nullopt;
+  }
 
   // The frame's rectangle once the manager has stopped moving it.
   std::optional<ScreenRect> SettledFrame() {
@@ -113,13 +118,9 @@ class e2eDesktop : public testing::Test {
   }
 
   std::optional<int> WaitForGeneration(int generation, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::optional<int> seen = Generation();
-      if (seen && *seen >= generation) return seen;
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
+    const std::optional<Caption> caption =
+        support::WaitForGeneration([this] { return ReadCaption(); }, generation, timeout);
+    return caption ? std::optional<int>(caption->generation) : std::nullopt;
   }
 
   std::unique_ptr<VirtualDisplay> display_;
@@ -297,9 +298,7 @@ TEST_F(e2eDesktop, ErrorBoxShowsAStopIconKeepsTheWindowPaintedAndClosesWithEnter
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(3, 10s)) << display_->Title(window_).value_or("<none>");
 
-  // On another screen the pointer cannot be read: the next tick fails.
-  display_->MovePointerToScreen(1, 100, 100);
-  const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
+  const Window box = ErrorBoxOfPointerOutOfReach();
   ASSERT_NE(box, 0u) << "no error box appeared";
   EXPECT_EQ(display_->Title(box), "[Kibra]");
   EXPECT_EQ(display_->NumberProperty(box, "WM_TRANSIENT_FOR", "WINDOW"),
@@ -429,8 +428,7 @@ TEST_F(e2eDesktop, ASignalEndsTheProgramWithTheErrorBoxUpAsACloseDoes) {
   ASSERT_NO_FATAL_FAILURE(StartDisplay(2));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s)) << display_->Title(window_).value_or("<none>");
-  display_->MovePointerToScreen(1, 100, 100);
-  const Window box = display_->WaitForWindowOf(program_->Pid(), 10s, window_);
+  const Window box = ErrorBoxOfPointerOutOfReach();
   ASSERT_NE(box, 0u) << "no error box appeared";
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -440,8 +438,7 @@ TEST_F(e2eDesktop, ASignalEndsTheProgramWithTheErrorBoxUpAsACloseDoes) {
       display_->MovePointerToScreen(0, 0, 0);
       ASSERT_NO_FATAL_FAILURE(StartProgram());
       ASSERT_TRUE(WaitForGeneration(2, 10s));
-      display_->MovePointerToScreen(1, 100, 100);
-      ASSERT_NE(display_->WaitForWindowOf(program_->Pid(), 10s, window_), 0u);
+      ASSERT_NE(ErrorBoxOfPointerOutOfReach(), 0u);
     }
     program_->Signal(signal);
     const std::optional<ExitStatus> status = program_->WaitFor(5s);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/display_environment.h"
 #include "tests/support/life_model.h"
 #include "tests/support/program_readings.h"
 #include "tests/support/seed_search.h"
@@ -64,14 +65,6 @@ class e2eKibraOnXvfb : public testing::Test {
     display_->MovePointer(PointerPaintsNothingX, PointerPaintsNothingY);
   }
 
-  static std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
-    std::map<std::string, std::string> env = CurrentEnvironment();
-    env["DISPLAY"] = display;
-    env.erase("WAYLAND_DISPLAY");
-    env.erase("GDK_SCALE");  // the desktop's scale, not this display's
-    return env;
-  }
-
   void TearDown() override {
     if (program_ && HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
   }
@@ -82,7 +75,7 @@ class e2eKibraOnXvfb : public testing::Test {
     std::vector<std::string> argv = launcher_;
     argv.push_back(KIBRA_PROGRAM);
     argv.insert(argv.end(), arguments_.begin(), arguments_.end());
-    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name() + screen_);
+    std::map<std::string, std::string> env = ProgramEnvironmentOn(display_->Name() + screen_);
     env.insert(extraEnvironment_.begin(), extraEnvironment_.end());
     program_ = ChildProcess::Start(argv, env, MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
@@ -416,7 +409,7 @@ class e2eKibraOnScreenDepth : public e2eKibraOnXvfb,
 TEST_P(e2eKibraOnScreenDepth, ShowsTheModelsFramesOrEndsWithOneLine) {
   const DepthCase& c = GetParam();
   if (c.windowDepth == 0) {
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironment(display_->Name()),
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, ProgramEnvironmentOn(display_->Name()),
                                    MakeTempFile("kibra"));
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
     const std::optional<ExitStatus> status = program_->WaitFor(10s);

@@ -39,18 +39,11 @@ namespace {
 using namespace std::chrono_literals;
 using support::ChildProcess;
 using support::ExitStatus;
+using support::ProgramEnvironmentOn;
 
 constexpr int ClientWidth = 540, ClientHeight = 400;
 // The shared picture's bytes: a file size limit below them refuses the memfd.
 constexpr std::size_t PictureBytes = std::size_t{4} * ClientWidth * ClientHeight;
-
-std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
-  std::map<std::string, std::string> env = support::CurrentEnvironment();
-  env["DISPLAY"] = display;
-  env.erase("WAYLAND_DISPLAY");
-  env.erase("GDK_SCALE");
-  return env;
-}
 
 // kibra started through the launcher with `options`.
 std::optional<ChildProcess> StartKibra(const std::vector<std::string>& options,
@@ -85,7 +78,7 @@ class reliabilityHostileEnvironment : public testing::Test {
   // Starts kibra through the launcher and waits for its window.
   void Start(const std::vector<std::string>& options,
              const std::map<std::string, std::string>& extraEnvironment = {}) {
-    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name());
+    std::map<std::string, std::string> env = ProgramEnvironmentOn(display_->Name());
     for (const auto& [name, value] : extraEnvironment) env[name] = value;
     program_ = StartKibra(options, env);
     ASSERT_TRUE(program_) << "could not start " << KIBRA_PROGRAM;
@@ -252,7 +245,7 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
                 << "\n";
       continue;
     }
-    std::map<std::string, std::string> env = ProgramEnvironment(display_->Name());
+    std::map<std::string, std::string> env = ProgramEnvironmentOn(display_->Name());
     for (const auto& [name, value] : failure.environment) env[name] = value;
     std::optional<ChildProcess> program = StartKibra(failure.options, env);
     ASSERT_TRUE(program);
@@ -302,7 +295,7 @@ TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) 
     ASSERT_LT(std::chrono::steady_clock::now(), scanDeadline) << "the scan took over 120 s";
     SCOPED_TRACE(testing::Message() << "a limit of " << limit / KiB << " KB");
     program_ = StartKibra({"--address-space-limit", std::to_string(limit)},
-                          ProgramEnvironment(display_->Name()));
+                          ProgramEnvironmentOn(display_->Name()));
     ASSERT_TRUE(program_);
     // It ends, or shows its window.
     std::optional<ExitStatus> status;
@@ -378,7 +371,7 @@ TEST(reliabilityRefusedCookie, TheRefusalIsOneLineOfTheProgramsOwn) {
   const std::unique_ptr<support::VirtualDisplay> display = support::VirtualDisplay::Start(
       why, support::VirtualDisplayOptions{.Depths = {24}, .Arguments = {"-auth", authority}});
   if (!display) GTEST_SKIP() << "skipped, no X server could be started: " << why;
-  std::map<std::string, std::string> env = ProgramEnvironment(display->Name());
+  std::map<std::string, std::string> env = ProgramEnvironmentOn(display->Name());
   env["XAUTHORITY"] = authority + ".none";
   std::optional<ChildProcess> program = StartKibra({}, env);
   ASSERT_TRUE(program);
@@ -428,7 +421,7 @@ TEST_P(reliabilityHostileServer, ASetUpThatNeverEndsEndsTheProgramWithOneLine) {
   std::string why;
   const std::unique_ptr<FakeDisplay> display = FakeDisplay::Start(AnswerSetUp(GetParam()), why);
   ASSERT_TRUE(display) << why;
-  std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
+  std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironmentOn(display->Name()));
   ASSERT_TRUE(program);
   const std::optional<ExitStatus> status = program->WaitFor(20s);
   EXPECT_TRUE(Ended(status, 1)) << Describe(status);
@@ -448,7 +441,7 @@ TEST(reliabilityHostileServerStop, AStopWhileTheConnectionIsSetUpEndsItWithStatu
   ASSERT_TRUE(display) << why;
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-    std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironment(display->Name()));
+    std::optional<ChildProcess> program = StartKibra({}, ProgramEnvironmentOn(display->Name()));
     ASSERT_TRUE(program);
     std::this_thread::sleep_for(1s);  // waiting for the set-up's answer by now
     program->Signal(signal);

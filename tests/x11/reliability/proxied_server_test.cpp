@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/display_environment.h"
 #include "tests/support/virtual_display.h"
 #include "tests/x11/reliability/fake_display.h"
 #include "tests/x11/reliability/x11_proxy.h"
@@ -53,10 +54,7 @@ class reliabilityProxiedServer : public testing::Test {
 
   // Starts kibra on the proxy.
   void StartProgram(const std::vector<std::string>& arguments = {}) {
-    std::map<std::string, std::string> env = support::CurrentEnvironment();
-    env["DISPLAY"] = proxy_->Name();
-    env.erase("WAYLAND_DISPLAY");
-    env.erase("GDK_SCALE");
+    const std::map<std::string, std::string> env = support::ProgramEnvironmentOn(proxy_->Name());
     std::vector<std::string> argv{KIBRA_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     program_ = ChildProcess::Start(argv, env, support::MakeTempFile("kibra"));
