@@ -45,6 +45,9 @@ class HeadlessSway {
   // without DISPLAY, with XDG_RUNTIME_DIR and WAYLAND_DISPLAY naming it.
   std::map<std::string, std::string> ClientEnvironment() const;
   const std::string& SocketName() const { return socketName_; }
+  const std::string& RuntimeDir() const { return runtimeDir_; }
+  // sway's IPC socket, as sway_ipc.py and swaymsg take it.
+  const std::string& IpcSocket() const { return ipcSocket_; }
   int Scale() const { return scale_; }
   int LayoutWidth() const { return layoutWidth_; }
   int LayoutHeight() const { return layoutHeight_; }
