@@ -63,7 +63,7 @@ std::unique_ptr<WaylandBoxFont> FontFor(std::string_view text) {
   return font;
 }
 
-TEST(WaylandBoxFont, DrawsALineInItsInkWithinItsWidthAndLineHeight) {
+TEST(waylandBoxFont, DrawsALineInItsInkWithinItsWidthAndLineHeight) {
   const std::string line = "Access is denied.";
   const auto font = FontFor(line);
   ASSERT_TRUE(font);
@@ -93,7 +93,7 @@ TEST(WaylandBoxFont, DrawsALineInItsInkWithinItsWidthAndLineHeight) {
   EXPECT_GT(dark, 20) << "the text is drawn dark, not only its antialiased edges";
 }
 
-TEST(WaylandBoxFont, BlendsTheInksChannelsInBlueGreenRedOrder) {
+TEST(waylandBoxFont, BlendsTheInksChannelsInBlueGreenRedOrder) {
   const auto font = FontFor("OK");
   ASSERT_TRUE(font);
   Canvas canvas(40, 30);
@@ -111,7 +111,7 @@ TEST(WaylandBoxFont, BlendsTheInksChannelsInBlueGreenRedOrder) {
   EXPECT_GT(strong, 5);
 }
 
-TEST(WaylandBoxFont, DrawsJapaneseTextInAFontThatHasItsGlyphs) {
+TEST(waylandBoxFont, DrawsJapaneseTextInAFontThatHasItsGlyphs) {
   // Three katakana: drawn alone, each looks different, as a missing
   // glyph's box would not.
   const std::vector<std::string> glyphs = {"\xE3\x82\xA8", "\xE3\x83\xA9", "\xE3\x82\xB9"};
@@ -130,7 +130,7 @@ TEST(WaylandBoxFont, DrawsJapaneseTextInAFontThatHasItsGlyphs) {
   EXPECT_NE(drawn[0], drawn[2]);
 }
 
-TEST(WaylandBoxFont, LeavesOutWhatFallsOutsideThePicture) {
+TEST(waylandBoxFont, LeavesOutWhatFallsOutsideThePicture) {
   const auto font = FontFor("Wg");
   ASSERT_TRUE(font);
   // Half above, half below, and off both sides.
@@ -142,7 +142,7 @@ TEST(WaylandBoxFont, LeavesOutWhatFallsOutsideThePicture) {
   }
 }
 
-TEST(WaylandBoxFont, TakesMalformedTextAsReplacementCharacters) {
+TEST(waylandBoxFont, TakesMalformedTextAsReplacementCharacters) {
   const auto font = FontFor("\xE3\x82\xA8");
   ASSERT_TRUE(font);
   const int letter = font->Width("A");
