@@ -24,6 +24,13 @@ constexpr int LineGap = 2;
 // The stop icon: a red disc crossed by a white bar, from the icon's corner.
 constexpr int BarX = 7, BarY = 13, BarWidth = IconSize - 14, BarHeight = 6;
 
+// Each text is drawn in one font: plain text in the desktop's sans-serif,
+// other text in one with Japanese glyphs where one is installed, as the
+// platform's messages may carry them (fontconfig's patterns).
+constexpr char PlainFont[] = "sans-serif:pixelsize=12";
+constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
+constexpr int FontPixels = 12;
+
 constexpr Colour Background = RGB(0xF0, 0xF0, 0xF0);
 constexpr Colour ButtonFace = RGB(0xE1, 0xE1, 0xE1);
 constexpr Colour ButtonEdge = RGB(0, 120, 215);

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/error_box_layout.h"
+
 namespace platform {
 
 namespace {
 
-// The patterns fontconfig matches: the same as the X11 box asks Xft for.
-constexpr char PlainFont[] = "sans-serif:pixelsize=12";
-constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
-constexpr FT_UInt PixelSize = 12;
+using error_box::JapaneseFont;
+using error_box::PlainFont;
+constexpr FT_UInt PixelSize = error_box::FontPixels;
 constexpr char32_t Replacement = 0xFFFD;
 
 bool IsAscii(std::string_view text) {

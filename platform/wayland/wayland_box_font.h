@@ -1,8 +1,8 @@
 #pragma once
 // The font the error box on Wayland draws its text with: the one
-// fontconfig chooses for the desktop's sans-serif at 12 pixels (one with
-// Japanese glyphs where the text is not plain ASCII, as the platform's
-// messages may carry them), opened and drawn by FreeType into the box's
+// fontconfig chooses for the box's patterns (platform/core/error_box_layout.h:
+// the desktop's sans-serif at 12 pixels, one with Japanese glyphs where the
+// text is not plain ASCII), opened and drawn by FreeType into the box's
 // own pixels, grey-scale antialiased. Each text is drawn in that one font.
 // Internal to the Wayland backend.
 

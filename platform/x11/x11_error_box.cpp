@@ -22,11 +22,8 @@ using error_box::ButtonHeight;
 using error_box::ButtonWidth;
 using error_box::IconSize;
 using error_box::Margin;
-// Xft draws each text in one font: plain text in the desktop's sans-serif,
-// other text in a font with Japanese glyphs where one is installed, as the
-// platform's messages may carry them.
-constexpr char PlainFont[] = "sans-serif:pixelsize=12";
-constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
+using error_box::JapaneseFont;
+using error_box::PlainFont;
 // What choosing and opening a font of the box may map at once.
 constexpr std::size_t FontMemory = std::size_t{16} << 20;
 

@@ -512,6 +512,15 @@ TEST_F(waylandKibraErrorBox, ClosesWithEscapeTheCompositorsCloseAndAClickOnOk) {
   }
 }
 
+TEST_F(waylandKibraErrorBox, SigtermWithTheBoxUpEndsTheProgramWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram());
+  ASSERT_TRUE(RaiseError()) << "no error box appeared";
+  kill(program_->Pid(), SIGTERM);
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after SIGTERM";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
 TEST_F(waylandKibraOnSway, ClosingTheWindowEndsTheProgramWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(2, 10s));
