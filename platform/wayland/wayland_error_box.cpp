@@ -62,6 +62,9 @@ struct WaylandErrorBox::Parts {
   std::vector<std::string> lines;
   std::unique_ptr<WaylandBoxFont> font;
   Layout layout;
+  // The main window's: device pixels to a pixel of the layout, and to one
+  // of the surface's.
+  std::int32_t scale = 1, bufferScale = 1;
   std::unique_ptr<WaylandShmBuffer> buffer;
   WaylandBoxInput input;
   wl_surface* surface = nullptr;
@@ -98,8 +101,20 @@ struct WaylandErrorBox::Parts {
     font->Draw(view, bx + (ButtonWidth - font->Width(word)) / 2,
                by + (ButtonHeight - font->Ascent() - font->Descent()) / 2 + font->Ascent(), word,
                Ink);
-    std::memcpy(buffer->Data(), picture.Bytes().data(), picture.Bytes().size());
+    // Each pixel of the layout an S x S block of device pixels, as the
+    // main window's.
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * scale * 4;
+    for (int y = 0; y < picture.Height(); ++y) {
+      std::uint8_t* row = buffer->Data() + static_cast<std::size_t>(y) * scale * rowBytes;
+      const std::uint8_t* from = picture.Bytes().data() + static_cast<std::size_t>(y) * picture.Stride();
+      for (int x = 0; x < picture.Width(); ++x) {
+        for (int copy = 0; copy < scale; ++copy) std::memcpy(row + (x * scale + copy) * 4, from + x * 4, 4);
+      }
+      for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
+    }
   }
+  std::int32_t SurfaceWidth() const { return layout.Width * scale / bufferScale; }
+  std::int32_t SurfaceHeight() const { return layout.Height * scale / bufferScale; }
 
   static void Configure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
     auto& self = *static_cast<Parts*>(data);
@@ -107,7 +122,7 @@ struct WaylandErrorBox::Parts {
     if (!self.attached) {
       // Drawn once: the compositor keeps the picture for as long as the box is up.
       wl_surface_attach(self.surface, self.buffer->Buffer(), 0, 0);
-      wl_surface_damage(self.surface, 0, 0, self.layout.Width, self.layout.Height);
+      wl_surface_damage(self.surface, 0, 0, self.SurfaceWidth(), self.SurfaceHeight());
       self.buffer->MarkAttached();
       self.attached = true;
     }
@@ -130,8 +145,18 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   parts.layout = LayOut(textWidth, static_cast<int>(parts.lines.size()),
                         parts.font->Ascent() + parts.font->Descent() + LineGap);
   WaylandConnection& connection = *parts.session->connection;
-  parts.buffer =
-      std::make_unique<WaylandShmBuffer>(connection.Shm(), parts.layout.Width, parts.layout.Height);
+  const WaylandWindow* owner = parts.session->mainWindow;
+  if (owner != nullptr) {
+    parts.scale = owner->GetScale().Factor;
+    parts.bufferScale = owner->BufferScale();
+  }
+  // A buffer's size must be a whole number of the surface's pixels.
+  if ((parts.layout.Width * parts.scale) % parts.bufferScale != 0 ||
+      (parts.layout.Height * parts.scale) % parts.bufferScale != 0) {
+    parts.bufferScale = 1;
+  }
+  parts.buffer = std::make_unique<WaylandShmBuffer>(
+      connection.Shm(), parts.layout.Width * parts.scale, parts.layout.Height * parts.scale);
   parts.Draw();
 
   static const xdg_surface_listener surfaceListener{.configure = Parts::Configure};
@@ -146,12 +171,13 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   xdg_surface_add_listener(parts.xdgSurface, &surfaceListener, &parts);
   parts.toplevel = xdg_surface_get_toplevel(parts.xdgSurface);
   xdg_toplevel_add_listener(parts.toplevel, &toplevelListener, &parts);
-  if (const WaylandWindow* owner = parts.session->mainWindow) {
+  if (owner != nullptr) {
     xdg_toplevel_set_parent(parts.toplevel, owner->Toplevel());
   }
   xdg_toplevel_set_title(parts.toplevel, std::string(utf8Title).c_str());
-  xdg_toplevel_set_min_size(parts.toplevel, parts.layout.Width, parts.layout.Height);
-  xdg_toplevel_set_max_size(parts.toplevel, parts.layout.Width, parts.layout.Height);
+  xdg_toplevel_set_min_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
+  xdg_toplevel_set_max_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
+  wl_surface_set_buffer_scale(parts.surface, parts.bufferScale);
   if (zxdg_decoration_manager_v1* const decorations = connection.DecorationManager()) {
     static const zxdg_toplevel_decoration_v1_listener decorationListener{
         .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
@@ -170,7 +196,9 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
       parts.closed = true;
     }
   };
-  parts.input.button = [&parts](std::int32_t x, std::int32_t y, bool pressed) {
+  parts.input.button = [&parts](std::int32_t surfaceX, std::int32_t surfaceY, bool pressed) {
+    const std::int32_t x = surfaceX * parts.bufferScale / parts.scale;
+    const std::int32_t y = surfaceY * parts.bufferScale / parts.scale;
     // OK counts where the press began on it and the release ends on it.
     if (pressed) {
       parts.buttonPressed = parts.OnButton(x, y);

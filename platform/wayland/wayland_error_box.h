@@ -3,7 +3,9 @@
 // (its parent), titled by the caller, with a stop icon, the text line by
 // line and an OK button, laid out as on every backend that draws the box
 // (platform/core/error_box_layout.h), its text drawn by FreeType
-// (platform/wayland/wayland_box_font.h) into a wl_shm buffer of its own.
+// (platform/wayland/wayland_box_font.h) into a wl_shm buffer of its own, at
+// the main window's scale (each pixel of the layout an S x S block) and
+// buffer scale.
 // Enter, Escape, space, a click on OK and the compositor's close close it.
 //
 // The box is modal: while it is open the backend's loop source handles

@@ -375,9 +375,9 @@ TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRep
 // refusal of the title's next conversion), for its error box.
 class waylandKibraErrorBox : public waylandKibraOnSway {
  protected:
-  void StartFailingProgram() {
+  void StartFailingProgram(const std::vector<std::string>& arguments = {}) {
     trigger_ = MakeTempFile("refusal") + ".now";
-    ASSERT_NO_FATAL_FAILURE(StartProgram({}, {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION},
+    ASSERT_NO_FATAL_FAILURE(StartProgram(arguments, {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION},
                                               {"KIBRA_REFUSE_CONVERSION_ONCE", trigger_}}));
     ASSERT_TRUE(WaitForGeneration(3, 10s));
   }
@@ -392,6 +392,40 @@ class waylandKibraErrorBox : public waylandKibraOnSway {
       std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
+  }
+
+  // The box's picture as grim captures it: a red stop icon of 32 x 32
+  // pixels at the window's scale with a white bar across its middle, and
+  // dark text.
+  void CheckPicture(const SwayWindow& box) const {
+    const std::optional<ScreenImage> output = sway_->Capture();
+    ASSERT_TRUE(output);
+    const int s = sway_->Scale();
+    int red = 0, dark = 0, left = output->width, top = output->height, right = -1, bottom = -1;
+    for (int y = box.y * s; y < (box.y + box.height) * s && y < output->height; ++y) {
+      for (int x = box.x * s; x < (box.x + box.width) * s && x < output->width; ++x) {
+        const std::uint8_t* p = output->Pixel(x, y);
+        if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++dark;
+        if (p[2] < 200 || p[1] > 60 || p[0] > 60) continue;
+        ++red;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    const int icon = 32 * WindowScale();
+    std::cout << red << " red pixels in " << left << ".." << right << " x " << top << ".."
+              << bottom << ", " << dark << " dark ones, in the " << box.width << "x"
+              << box.height << " box at " << box.x << ", " << box.y << " at output scale " << s
+              << "\n";
+    EXPECT_GT(red, 500 * WindowScale() * WindowScale());
+    EXPECT_NEAR(right - left + 1, icon, 2);
+    EXPECT_NEAR(bottom - top + 1, icon, 2);
+    if (red > 0) {
+      const std::uint8_t* middle = output->Pixel((left + right) / 2, (top + bottom) / 2);
+      EXPECT_TRUE(middle[0] == 255 && middle[1] == 255 && middle[2] == 255)
+          << "the middle of the icon is not white";
+    }
+    EXPECT_GT(dark, 100 * WindowScale() * WindowScale()) << "the box's text is not drawn";
   }
 
   bool BoxGone(std::chrono::seconds timeout) const {
@@ -427,33 +461,7 @@ TEST_F(waylandKibraErrorBox, ShowsAStopIconAndItsTextHoldsTicksAndClosesWithEnte
   ASSERT_TRUE(later);
   EXPECT_EQ(later->generation, held->generation) << "ticks were handled while the box was open";
 
-  // Its picture: a red stop icon of 32 x 32 with a white bar across its
-  // middle, and dark text.
-  const std::optional<ScreenImage> output = sway_->Capture();
-  ASSERT_TRUE(output);
-  int red = 0, dark = 0, left = output->width, top = output->height, right = -1, bottom = -1;
-  for (int y = box->y; y < box->y + box->height && y < output->height; ++y) {
-    for (int x = box->x; x < box->x + box->width && x < output->width; ++x) {
-      const std::uint8_t* p = output->Pixel(x, y);
-      if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++dark;
-      if (p[2] < 200 || p[1] > 60 || p[0] > 60) continue;
-      ++red;
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  }
-  std::cout << red << " red pixels in " << left << ".." << right << " x " << top << ".." << bottom
-            << ", " << dark << " dark ones, in the " << box->width << "x" << box->height
-            << " box at " << box->x << ", " << box->y << "\n";
-  EXPECT_GT(red, 500);
-  EXPECT_NEAR(right - left + 1, 32, 2);
-  EXPECT_NEAR(bottom - top + 1, 32, 2);
-  if (red > 0) {
-    const std::uint8_t* middle = output->Pixel((left + right) / 2, (top + bottom) / 2);
-    EXPECT_TRUE(middle[0] == 255 && middle[1] == 255 && middle[2] == 255)
-        << "the middle of the icon is not white";
-  }
-  EXPECT_GT(dark, 100) << "the box's text is not drawn";
+  ASSERT_NO_FATAL_FAILURE(CheckPicture(*box));
 
   // Enter closes the box, and the program goes on. The seat has a keyboard
   // only while wtype's is there: the press waits until the program has
@@ -510,6 +518,18 @@ TEST_F(waylandKibraErrorBox, ClosesWithEscapeTheCompositorsCloseAndAClickOnOk) {
         << "no ticks after the box was closed";
     ASSERT_TRUE(program_->Running());
   }
+}
+
+TEST_F(waylandKibraErrorBox, IsDrawnAtTheWindowsScale) {
+  // The window, 1080 x 800 at --scale 2, on a larger output at scale 1: the
+  // compositor enlarges nothing, so only the program can draw the box at 2.
+  sway_.reset();
+  ASSERT_NO_FATAL_FAILURE(StartCompositor({.scale = 1, .width = 1600, .height = 1200}));
+  windowScale_ = 2;
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram({"--scale", "2"}));
+  const std::optional<SwayWindow> box = RaiseError();
+  ASSERT_TRUE(box) << "no error box appeared";
+  ASSERT_NO_FATAL_FAILURE(CheckPicture(*box));
 }
 
 TEST_F(waylandKibraErrorBox, SigtermWithTheBoxUpEndsTheProgramWithStatusZero) {
