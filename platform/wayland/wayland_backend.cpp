@@ -6,13 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
 #include "platform/core/error.h"
 #include "platform/core/host_clock.h"
 #include "platform/core/loop_queue.h"
+#include "platform/wayland/wayland_error_box.h"
 #include "platform/wayland/wayland_seat.h"
 #include "platform/wayland/wayland_session.h"
 #include "platform/wayland/wayland_stop_signals.h"
@@ -56,13 +59,35 @@ struct WaylandBackend::State final : LoopSource {
         [this](std::int32_t x, std::int32_t y) {
           return session->mainWindow != nullptr ? session->mainWindow->ClientPixelAt(x, y)
                                                 : Point{0, 0};
-        });
+        },
+        [this] { return session->boxInput; });
     return true;
   }
 
   std::optional<Event> TakeUrgent() override {
-    if (stops.Take()) return Event{.What = Event::Kind::Close};
+    if (std::exchange(stopAsked, false) || stops.Take()) return Event{.What = Event::Kind::Close};
     return std::nullopt;
+  }
+
+  // Handles what the compositor sends, and waits for more, until
+  // `finished` or a stop signal: the queue takes nothing out meanwhile, so
+  // no handler runs, and a stop stays asked for, for the loop to close the
+  // program after.
+  void RunModal(const std::function<bool()>& finished) {
+    modal = true;
+    struct Restore {
+      bool& modal;
+      ~Restore() { modal = false; }
+    } restore{modal};
+    while (!finished()) {
+      HandleRead();
+      if (finished()) break;
+      Wait(std::nullopt);
+      if (stops.Take()) {
+        stopAsked = true;
+        break;
+      }
+    }
   }
 
   void HandleRead() override {
@@ -81,8 +106,9 @@ struct WaylandBackend::State final : LoopSource {
     }
     WaylandConnection& connection = Connection();
     connection.PrepareRead();
-    // Events handled while preparing may have queued some of ours.
-    if (!queue.Empty()) timeout = std::chrono::milliseconds(0);
+    // Events handled while preparing may have queued some of ours; while
+    // a modal box is open they wait.
+    if (!modal && !queue.Empty()) timeout = std::chrono::milliseconds(0);
     std::array<pollfd, 2> waits{pollfd{connection.FileDescriptor(), POLLIN, 0},
                                 pollfd{stops.FileDescriptor(), POLLIN, 0}};
     const int ready =
@@ -96,6 +122,8 @@ struct WaylandBackend::State final : LoopSource {
   }
 
   WaylandStopSignals stops;
+  bool stopAsked = false;  // a stop taken while a modal box was open
+  bool modal = false;
   std::shared_ptr<WaylandSession> session;
   ScaleRequest requestedScale;
   LoopQueue queue;
@@ -151,7 +179,14 @@ SystemTime WaylandBackend::Now() { return HostUtcTimeOfDay(); }
 Colour WaylandBackend::SysColor(int index) { return DefaultSysColor(index); }
 
 void WaylandBackend::ShowErrorBox(std::string_view title, std::string_view text) {
-  std::cerr << DisplayText(title) << ": " << DisplayText(text) << std::endl;
+  const std::string utf8Title = DisplayText(title), utf8Text = DisplayText(text);
+  WaylandErrorBox box(state_->session, utf8Title, utf8Text);
+  if (!box.Shown()) {
+    // No font to draw the box with: the words still reach the user.
+    std::cerr << utf8Title << ": " << utf8Text << std::endl;
+    return;
+  }
+  state_->RunModal([&box] { return box.Closed(); });
 }
 
 }  // namespace platform

@@ -17,8 +17,9 @@
 // SIGINT are the window's close; titles are converted from CP932 to UTF-8;
 // the scale is the largest among the outputs' when the window is made,
 // unless the user asked for one, and the surface's buffer scale is that
-// output scale, so the window is S times its size in the screen's pixels; an error box is written to standard
-// error. A protocol error or a lost connection ends the program with one
+// output scale, so the window is S times its size in the screen's pixels; the
+// error box is a dialog of the window, modal (platform/wayland/wayland_error_box.h),
+// and written to standard error where no font can be found to draw it. A protocol error or a lost connection ends the program with one
 // line (platform/wayland/wayland_failure.h).
 
 #include <cstdint>

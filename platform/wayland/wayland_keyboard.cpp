@@ -50,8 +50,12 @@ std::optional<std::uint32_t> KeyRepeat::TakeDue(RepeatClock::time_point now) {
   return key_;
 }
 
-WaylandKeyboard::WaylandKeyboard(wl_keyboard* keyboard, std::function<void(const Event&)> post)
-    : keyboard_(keyboard), post_(std::move(post)), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+WaylandKeyboard::WaylandKeyboard(wl_keyboard* keyboard, std::function<void(const Event&)> post,
+                                 std::function<WaylandBoxInput*()> box)
+    : keyboard_(keyboard),
+      post_(std::move(post)),
+      box_(std::move(box)),
+      context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
   if (context_ == nullptr) throw PlatformError(ErrorGenFailure, "xkbcommon gave no context");
   static const wl_keyboard_listener listener{.keymap = Keymap,
                                              .enter = Enter,
@@ -136,12 +140,15 @@ void WaylandKeyboard::Keymap(void* data, wl_keyboard*, std::uint32_t format, std
   static_cast<WaylandKeyboard*>(data)->TakeKeymap(fd, size);
 }
 
-void WaylandKeyboard::Enter(void* data, wl_keyboard*, std::uint32_t, wl_surface*,
+void WaylandKeyboard::Enter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
                             wl_array* keys) {
   // A key already held as the keyboard comes in types nothing now, but
   // repeats as it would from a press, as X11's auto-repeat does for the
   // window that takes the focus.
   auto& self = *static_cast<WaylandKeyboard*>(data);
+  self.focus_ = surface;
+  const WaylandBoxInput* box = self.box_();
+  if (box != nullptr && surface == box->surface) return;
   if (self.keymap_ == nullptr || keys == nullptr) return;
   const auto* held = static_cast<const std::uint32_t*>(keys->data);
   for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
@@ -153,13 +160,21 @@ void WaylandKeyboard::Enter(void* data, wl_keyboard*, std::uint32_t, wl_surface*
 }
 
 void WaylandKeyboard::Leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
-  static_cast<WaylandKeyboard*>(data)->repeat_.Release(std::nullopt);
+  auto& self = *static_cast<WaylandKeyboard*>(data);
+  self.focus_ = nullptr;
+  self.repeat_.Release(std::nullopt);
 }
 
 void WaylandKeyboard::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
                           std::uint32_t key, std::uint32_t state) {
   auto& self = *static_cast<WaylandKeyboard*>(data);
   const std::uint32_t code = key + EvdevToXkb;
+  if (const WaylandBoxInput* box = self.box_(); box != nullptr && self.focus_ == box->surface) {
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED && self.state_ != nullptr) {
+      box->keyPressed(xkb_state_key_get_one_sym(self.state_, code));
+    }
+    return;
+  }
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
     self.repeat_.Release(code);
     return;

@@ -4,7 +4,8 @@
 // as on X11), and the repeats that Wayland leaves to the client: a key
 // that repeats, held, types again after repeat_info's delay and then at its
 // rate, until it is released or the keyboard leaves the window. A repeat
-// that falls due while the loop is busy is dropped, not caught up.
+// that falls due while the loop is busy is dropped, not caught up. While
+// the error box has the keyboard, its presses are the box's, by keysym.
 // Internal to the Wayland backend.
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "platform/core/backend.h"
+#include "platform/wayland/wayland_session.h"
 
 struct wl_keyboard;
 struct wl_surface;
@@ -48,7 +50,10 @@ class KeyRepeat {
 
 class WaylandKeyboard {
  public:
-  WaylandKeyboard(wl_keyboard* keyboard, std::function<void(const Event&)> post);
+  // Keys pressed while the error box that `box` gives (if any) has the
+  // keyboard are the box's: they type nothing and do not repeat.
+  WaylandKeyboard(wl_keyboard* keyboard, std::function<void(const Event&)> post,
+                  std::function<WaylandBoxInput*()> box);
   ~WaylandKeyboard();
   WaylandKeyboard(const WaylandKeyboard&) = delete;
   WaylandKeyboard& operator=(const WaylandKeyboard&) = delete;
@@ -73,6 +78,8 @@ class WaylandKeyboard {
 
   wl_keyboard* keyboard_;
   std::function<void(const Event&)> post_;
+  std::function<WaylandBoxInput*()> box_;
+  wl_surface* focus_ = nullptr;  // the surface the keyboard is on
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;

@@ -19,11 +19,13 @@ MouseButton ButtonOf(std::uint32_t button) {
 }  // namespace
 
 WaylandSeat::WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
-                         std::function<wl_surface*()> mainSurface, ToClient toClient)
+                         std::function<wl_surface*()> mainSurface, ToClient toClient,
+                         std::function<WaylandBoxInput*()> box)
     : seat_(seat),
       post_(std::move(post)),
       mainSurface_(std::move(mainSurface)),
-      toClient_(std::move(toClient)) {
+      toClient_(std::move(toClient)),
+      box_(std::move(box)) {
   static const wl_seat_listener listener{.capabilities = SeatCapabilities, .name = SeatName};
   wl_seat_add_listener(seat_, &listener, this);
 }
@@ -47,13 +49,14 @@ void WaylandSeat::ReleasePointer() {
   }
   pointer_ = nullptr;
   pointerInside_ = false;
+  entered_ = nullptr;
 }
 
 void WaylandSeat::Capabilities(std::uint32_t capabilities) {
   const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (keyboard && !keyboard_) {
-    keyboard_ = std::make_unique<WaylandKeyboard>(wl_seat_get_keyboard(seat_), post_);
+    keyboard_ = std::make_unique<WaylandKeyboard>(wl_seat_get_keyboard(seat_), post_, box_);
   } else if (!keyboard) {
     keyboard_.reset();
   }
@@ -87,13 +90,16 @@ void WaylandSeat::SeatName(void*, wl_seat*, const char*) {}
 void WaylandSeat::PointerEnter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface,
                                std::int32_t x, std::int32_t y) {
   auto& self = *static_cast<WaylandSeat*>(data);
+  self.entered_ = surface;
   self.pointerInside_ = surface != nullptr && surface == self.mainSurface_();
   self.pointerX_ = x;
   self.pointerY_ = y;
 }
 
 void WaylandSeat::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-  static_cast<WaylandSeat*>(data)->pointerInside_ = false;
+  auto& self = *static_cast<WaylandSeat*>(data);
+  self.pointerInside_ = false;
+  self.entered_ = nullptr;
 }
 
 void WaylandSeat::PointerMotion(void* data, wl_pointer*, std::uint32_t, std::int32_t x,
@@ -106,6 +112,13 @@ void WaylandSeat::PointerMotion(void* data, wl_pointer*, std::uint32_t, std::int
 void WaylandSeat::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
                                 std::uint32_t button, std::uint32_t state) {
   auto& self = *static_cast<WaylandSeat*>(data);
+  if (const WaylandBoxInput* box = self.box_(); box != nullptr && self.entered_ == box->surface) {
+    if (button == BTN_LEFT) {
+      box->button(wl_fixed_to_int(self.pointerX_), wl_fixed_to_int(self.pointerY_),
+                  state == WL_POINTER_BUTTON_STATE_PRESSED);
+    }
+    return;
+  }
   if (state != WL_POINTER_BUTTON_STATE_PRESSED || !self.pointerInside_) return;
   self.post_(Event{.What = Event::Kind::MouseDown,
                    .Button = ButtonOf(button),

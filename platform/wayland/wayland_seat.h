@@ -2,7 +2,8 @@
 // The seat: its keyboard (platform/wayland/wayland_keyboard.h) and its
 // pointer, taken and given back as the seat's capabilities come and go.
 // The pointer's place on the main surface is kept while it is over it; a press of a button there is a MouseDown with
-// the keyboard's modifiers. Internal to the Wayland backend.
+// the keyboard's modifiers. The left button's presses and releases over
+// the error box are the box's. Internal to the Wayland backend.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/wayland/wayland_keyboard.h"
+#include "platform/wayland/wayland_session.h"
 
 struct wl_seat;
 struct wl_pointer;
@@ -25,8 +27,11 @@ class WaylandSeat {
   // place on it (24.8 fixed point, the surface's coordinates) into the
   // client area's logical pixel it lies in.
   using ToClient = std::function<Point(std::int32_t x, std::int32_t y)>;
+  // `box` gives the error box while one is open, whose surface's input is
+  // its own.
   WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
-              std::function<wl_surface*()> mainSurface, ToClient toClient);
+              std::function<wl_surface*()> mainSurface, ToClient toClient,
+              std::function<WaylandBoxInput*()> box);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;
@@ -54,6 +59,8 @@ class WaylandSeat {
   std::function<void(const Event&)> post_;
   std::function<wl_surface*()> mainSurface_;
   ToClient toClient_;
+  std::function<WaylandBoxInput*()> box_;
+  wl_surface* entered_ = nullptr;  // the surface the pointer is on
   std::unique_ptr<WaylandKeyboard> keyboard_;
   wl_pointer* pointer_ = nullptr;
   bool pointerInside_ = false;

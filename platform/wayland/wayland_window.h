@@ -59,7 +59,11 @@ class WaylandWindow final : public NativeWindow {
                     std::int32_t sourceY) override;
 
   wl_surface* Surface() const { return surface_; }
+  // The toplevel a dialog of the window names as its parent.
+  xdg_toplevel* Toplevel() const { return toplevel_; }
   Scale GetScale() const { return scale_; }
+  // Device pixels to one of the surface's.
+  std::int32_t BufferScale() const { return bufferScale_; }
   // A point of the client area in logical screen pixels.
   Point ToScreen(Point client) const;
   // Shows a frame that waited for a buffer, once the compositor has

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error_box_layout.h"
 #include "platform/posix/resource_shortage.h"
 #include "platform/x11/x11_window_properties.h"
 #include "platform/x11/x11_window.h"
@@ -17,19 +18,12 @@ namespace platform {
 
 namespace {
 
-// The box's measures in pixels.
-constexpr int Margin = 20;
-constexpr int IconSize = 32;
-constexpr int IconGap = 14;  // between the icon and the text
-constexpr int ButtonWidth = 88;
-constexpr int ButtonHeight = 26;
-constexpr int ButtonGap = 18;  // between the text and the button
-constexpr int LineGap = 2;
-// Xft draws each text in one font: plain text in the desktop's sans-serif,
-// other text in a font with Japanese glyphs where one is installed, as the
-// platform's messages may carry them.
-constexpr char PlainFont[] = "sans-serif:pixelsize=12";
-constexpr char JapaneseFont[] = "sans-serif:pixelsize=12:lang=ja";
+using error_box::ButtonHeight;
+using error_box::ButtonWidth;
+using error_box::IconSize;
+using error_box::Margin;
+using error_box::JapaneseFont;
+using error_box::PlainFont;
 // What choosing and opening a font of the box may map at once.
 constexpr std::size_t FontMemory = std::size_t{16} << 20;
 
@@ -69,13 +63,12 @@ class XftFontHandle {
 
 class XftColourHandle {
  public:
-  XftColourHandle(Display* display, Visual* visual, Colormap colormap, unsigned short red,
-                  unsigned short green, unsigned short blue)
+  XftColourHandle(Display* display, Visual* visual, Colormap colormap, Colour rgb)
       : display_(display), visual_(visual), colormap_(colormap) {
     // Xft's colour channels run to 0xFFFF.
-    const XRenderColor wanted{static_cast<unsigned short>(red * 257),
-                              static_cast<unsigned short>(green * 257),
-                              static_cast<unsigned short>(blue * 257), 0xFFFF};
+    const XRenderColor wanted{static_cast<unsigned short>(RedOf(rgb) * 257),
+                              static_cast<unsigned short>(GreenOf(rgb) * 257),
+                              static_cast<unsigned short>(BlueOf(rgb) * 257), 0xFFFF};
     allocated_ = XftColorAllocValue(display_, visual_, colormap_, &wanted, &colour_) != 0;
   }
   ~XftColourHandle() {
@@ -148,11 +141,13 @@ class ErrorBox {
         lines_(Lines(text)),
         survived_(display_),
         font_(display_, screen_, IsAscii(text) ? PlainFont : JapaneseFont),
-        ink_(display_, visual_, colormap_, 0, 0, 0),
-        buttonFace_(display_, visual_, colormap_, 225, 225, 225),
-        buttonEdge_(display_, visual_, colormap_, 0, 120, 215),
-        colours_{connection_.Packer().PixelOf(0xF0F0F0), connection_.Packer().PixelOf(0xE1E1E1),
-                 connection_.Packer().PixelOf(0x2311E8), connection_.Packer().PixelOf(0xFFFFFF)} {}
+        ink_(display_, visual_, colormap_, error_box::Ink),
+        buttonFace_(display_, visual_, colormap_, error_box::ButtonFace),
+        buttonEdge_(display_, visual_, colormap_, error_box::ButtonEdge),
+        colours_{connection_.Packer().PixelOf(error_box::Background),
+                 connection_.Packer().PixelOf(error_box::ButtonFace),
+                 connection_.Packer().PixelOf(error_box::StopRed),
+                 connection_.Packer().PixelOf(error_box::White)} {}
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
   ErrorBox& operator=(const ErrorBox&) = delete;
@@ -215,20 +210,15 @@ xcb_window_t ErrorBox::MakeWindow(xcb_window_t parent, int x, int y, int width, 
 bool ErrorBox::Show(std::string_view title) {
   XftFont* font = font_.Get();
   if (font == nullptr || visual_ == nullptr) return false;
-  lineHeight_ = font->ascent + font->descent + LineGap;
+  lineHeight_ = font->ascent + font->descent + error_box::LineGap;
   int textWidth = 0;
   for (const std::string& line : lines_) {
     textWidth = std::max(textWidth, TextWidth(display_, font, line));
   }
-  const int textHeight = static_cast<int>(lines_.size()) * lineHeight_;
-  const int contentHeight = std::max(IconSize, textHeight);
-  const int textX = Margin + IconSize + IconGap;
-  // Text shorter than the icon sits level with its middle.
-  const int textY = Margin + (contentHeight - textHeight) / 2;
-  iconY_ = Margin + (contentHeight - IconSize) / 2;
-  const int width = std::max(textX + textWidth + Margin, ButtonWidth + 2 * Margin);
-  const int buttonY = Margin + contentHeight + ButtonGap;
-  const int height = buttonY + ButtonHeight + Margin;
+  const error_box::Layout layout =
+      error_box::LayOut(textWidth, static_cast<int>(lines_.size()), lineHeight_);
+  const int width = layout.Width, height = layout.Height;
+  iconY_ = layout.IconY;
   // Over the middle of the owner's client area, as a dialog of it.
   const xcb_screen_t& screen = connection_.Screen();
   int x = std::max(0, (screen.width_in_pixels - width) / 2);
@@ -247,9 +237,10 @@ bool ErrorBox::Show(std::string_view title) {
                         XCB_EVENT_MASK_STRUCTURE_NOTIFY);
   // The text and the button are windows of their own, named as they read,
   // so that tools that list a dialog's parts (and tests) find them.
-  label_ = MakeWindow(box_, textX, textY, std::max(textWidth, 1), textHeight, colours_.background,
+  label_ = MakeWindow(box_, layout.TextX, layout.TextY, std::max(textWidth, 1), layout.TextHeight,
+                      colours_.background,
                       XCB_EVENT_MASK_EXPOSURE);
-  button_ = MakeWindow(box_, (width - ButtonWidth) / 2, buttonY, ButtonWidth, ButtonHeight,
+  button_ = MakeWindow(box_, layout.ButtonX, layout.ButtonY, ButtonWidth, ButtonHeight,
                        colours_.buttonFace,
                        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                            XCB_EVENT_MASK_BUTTON_RELEASE);
@@ -411,7 +402,9 @@ void ErrorBox::DrawIcon() {
   xcb_poly_fill_arc(c_, box_, gc_, 1, &disc);
   const std::uint32_t white = colours_.white;
   xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &white);
-  const xcb_rectangle_t bar{Margin + 7, static_cast<std::int16_t>(iconY_ + 13), IconSize - 14, 6};
+  const xcb_rectangle_t bar{Margin + error_box::BarX,
+                            static_cast<std::int16_t>(iconY_ + error_box::BarY),
+                            error_box::BarWidth, error_box::BarHeight};
   xcb_poly_fill_rectangle(c_, box_, gc_, 1, &bar);
   connection_.Flush();
 }

@@ -48,6 +48,8 @@ OUTSIDE = ("tests", "bench", "fuzz")
 SYSTEM_HEADERS = [
     (re.compile(r"^(X11/|xcb/)"), "platform/x11", ("tests", "bench")),
     (re.compile(r"^(wayland-[a-z-]+\.h|xkbcommon/)"), "platform/wayland", ("tests", "bench")),
+    # The Wayland error box's font; X11's box has Xft for that.
+    (re.compile(r"^(fontconfig/|ft2build\.h$|freetype/)"), "platform/wayland", ()),
     (re.compile(r"^(windows|windowsx|winuser|wingdi|commctrl)\.h$", re.I), "platform/win32", ()),
     (re.compile(r"^emscripten(/|\.h)"), "platform/web", ()),
 ]

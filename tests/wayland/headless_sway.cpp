@@ -209,9 +209,17 @@ std::optional<ScreenImage> HeadlessSway::Capture() const {
 }
 
 std::optional<SwayWindow> HeadlessSway::Window(const std::string& appId) const {
+  return View("window", appId);
+}
+
+std::optional<SwayWindow> HeadlessSway::WindowTitled(const std::string& title) const {
+  return View("titled", title);
+}
+
+std::optional<SwayWindow> HeadlessSway::View(const std::string& by, const std::string& value) const {
   int status = 0;
   const std::optional<std::string> text =
-      RunClient({"python3", KIBRA_SWAY_IPC, ipcSocket_, "window", appId}, &status);
+      RunClient({"python3", KIBRA_SWAY_IPC, ipcSocket_, by, value}, &status);
   if (!text || status != 0) return std::nullopt;
   std::istringstream in(*text);
   SwayWindow window;

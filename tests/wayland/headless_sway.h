@@ -56,6 +56,8 @@ class HeadlessSway {
   std::optional<support::ScreenImage> Capture() const;
   // The view whose app_id is `appId`, as sway's tree holds it.
   std::optional<SwayWindow> Window(const std::string& appId = "kibra") const;
+  // The view titled `title`.
+  std::optional<SwayWindow> WindowTitled(const std::string& title) const;
   // Runs a sway command; false when sway refuses it.
   bool Command(const std::string& command) const;
   // Moves the seat's pointer to (x, y) of the layout, clicking there when
@@ -70,6 +72,8 @@ class HeadlessSway {
 
  private:
   HeadlessSway() = default;
+  // The view sway_ipc.py finds `by` ("window": app_id, "titled": title) `value`.
+  std::optional<SwayWindow> View(const std::string& by, const std::string& value) const;
   // Whether sway answers on its IPC socket.
   bool Answers() const;
   // Runs argv as a client and returns what it wrote to stdout, with its status.

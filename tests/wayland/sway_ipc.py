@@ -7,6 +7,7 @@
                                        the client draws its own), then its
                                        title on a line of its own; nothing
                                        when there is none
+    sway_ipc.py SOCKET titled TITLE    the same of the view titled TITLE
     sway_ipc.py SOCKET command TEXT    runs a sway command; exits 1 when
                                        sway refuses it
 """
@@ -45,14 +46,18 @@ def views(node):
 
 def main():
     path, what, argument = sys.argv[1:4]
-    if what == "window":
+    if what in ("window", "titled"):
+        key = "app_id" if what == "window" else "name"
         for node in views(ask(path, GET_TREE)):
-            if node.get("app_id") == argument:
+            if node.get("type") in ("con", "floating_con") and node.get(key) == argument:
                 rect, inner = node["rect"], node.get("window_rect", {})
                 x = rect["x"] + inner.get("x", 0)
                 y = rect["y"] + inner.get("y", 0)
                 print(node.get("pid", 0), x, y, inner.get("width", rect["width"]),
                       inner.get("height", rect["height"]), node.get("border", "none"))
+                # The text layer holds what print wrote until it is flushed:
+                # without this the title's bytes would come first.
+                sys.stdout.flush()
                 sys.stdout.buffer.write((node.get("name") or "").encode("utf-8") + b"\n")
                 return 0
         return 0

@@ -10,7 +10,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -302,6 +305,176 @@ TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRep
   // The repeats start after sway's 600 ms and come every 40 ms, more often
   // than ticks.
   ExpectGenerationsHeldBack(*before, *repeating, *held, *released);
+}
+
+// The program started with a handler that fails on cue (a preloaded
+// refusal of the title's next conversion), for its error box.
+class waylandKibraErrorBox : public waylandKibraOnSway {
+ protected:
+  void StartFailingProgram(const std::vector<std::string>& arguments = {}) {
+    trigger_ = MakeTempFile("refusal") + ".now";
+    ASSERT_NO_FATAL_FAILURE(StartProgram(arguments, {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION},
+                                              {"KIBRA_REFUSE_CONVERSION_ONCE", trigger_}}));
+    ASSERT_TRUE(WaitForGeneration(3, 10s));
+  }
+
+  // Makes the next tick fail and waits for the box.
+  std::optional<SwayWindow> RaiseError() {
+    std::ofstream(trigger_).put('\n');
+    const auto deadline = SteadyClock::now() + 10s;
+    while (SteadyClock::now() < deadline) {
+      const std::optional<SwayWindow> box = sway_->WindowTitled("[Kibra]");
+      if (box && box->pid == program_->Pid() && box->width > 0) return box;
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+  // The box's picture as grim captures it: a red stop icon of 32 x 32
+  // pixels at the window's scale with a white bar across its middle, and
+  // dark text.
+  void CheckPicture(const SwayWindow& box) const {
+    const std::optional<ScreenImage> output = sway_->Capture();
+    ASSERT_TRUE(output);
+    const int s = sway_->Scale();
+    int red = 0, dark = 0, left = output->width, top = output->height, right = -1, bottom = -1;
+    for (int y = box.y * s; y < (box.y + box.height) * s && y < output->height; ++y) {
+      for (int x = box.x * s; x < (box.x + box.width) * s && x < output->width; ++x) {
+        const std::uint8_t* p = output->Pixel(x, y);
+        if (p[0] < 80 && p[1] < 80 && p[2] < 80) ++dark;
+        if (p[2] < 200 || p[1] > 60 || p[0] > 60) continue;
+        ++red;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    const int icon = 32 * WindowScale();
+    std::cout << red << " red pixels in " << left << ".." << right << " x " << top << ".."
+              << bottom << ", " << dark << " dark ones, in the " << box.width << "x"
+              << box.height << " box at " << box.x << ", " << box.y << " at output scale " << s
+              << "\n";
+    EXPECT_GT(red, 500 * WindowScale() * WindowScale());
+    EXPECT_NEAR(right - left + 1, icon, 2);
+    EXPECT_NEAR(bottom - top + 1, icon, 2);
+    if (red > 0) {
+      const std::uint8_t* middle = output->Pixel((left + right) / 2, (top + bottom) / 2);
+      EXPECT_TRUE(middle[0] == 255 && middle[1] == 255 && middle[2] == 255)
+          << "the middle of the icon is not white";
+    }
+    EXPECT_GT(dark, 100 * WindowScale() * WindowScale()) << "the box's text is not drawn";
+  }
+
+  bool BoxGone(std::chrono::seconds timeout) const {
+    const auto deadline = SteadyClock::now() + timeout;
+    while (SteadyClock::now() < deadline) {
+      if (!sway_->WindowTitled("[Kibra]")) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  void TearDown() override {
+    waylandKibraOnSway::TearDown();
+    if (!trigger_.empty()) std::remove(trigger_.c_str());
+  }
+
+  std::string trigger_;
+};
+
+TEST_F(waylandKibraErrorBox, ShowsAStopIconAndItsTextHoldsTicksAndClosesWithEnter) {
+  const std::optional<std::string> wtype = FindInPath("wtype");
+  if (!wtype) GTEST_SKIP() << "wtype is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram());
+  const std::optional<SwayWindow> box = RaiseError();
+  ASSERT_TRUE(box) << "no error box appeared";
+  EXPECT_EQ(box->title, "[Kibra]");
+
+  // The box is modal: no tick is handled while it is open.
+  const std::optional<Caption> held = ReadCaption();
+  ASSERT_TRUE(held);
+  std::this_thread::sleep_for(600ms);
+  const std::optional<Caption> later = ReadCaption();
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->generation, held->generation) << "ticks were handled while the box was open";
+
+  ASSERT_NO_FATAL_FAILURE(CheckPicture(*box));
+
+  // Enter closes the box, and the program goes on. The seat has a keyboard
+  // only while wtype's is there: the press waits until the program has
+  // taken the new keyboard.
+  std::optional<ChildProcess> keys = ChildProcess::Start(
+      {*wtype, "-s", "500", "-k", "Return"}, sway_->ClientEnvironment(), MakeTempFile("wtype"));
+  ASSERT_TRUE(keys);
+  const std::optional<ExitStatus> typed = keys->WaitFor(5s);
+  ASSERT_TRUE(typed && typed->exited && typed->code == 0) << keys->Output();
+  EXPECT_TRUE(BoxGone(5s)) << "Enter did not close the box";
+  EXPECT_TRUE(WaitForGeneration(held->generation + 3, 5s)) << "no ticks after the box was closed";
+  EXPECT_TRUE(program_->Running());
+}
+
+TEST_F(waylandKibraErrorBox, ClosesWithEscapeTheCompositorsCloseAndAClickOnOk) {
+  const std::optional<std::string> wtype = FindInPath("wtype");
+  if (!wtype) GTEST_SKIP() << "wtype is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram());
+  const std::map<std::string, std::function<void(const SwayWindow&)>> ways{
+      {"Escape",
+       [&](const SwayWindow&) {
+         std::optional<ChildProcess> keys =
+             ChildProcess::Start({*wtype, "-s", "500", "-k", "Escape"},
+                                 sway_->ClientEnvironment(), MakeTempFile("wtype"));
+         ASSERT_TRUE(keys);
+         const std::optional<ExitStatus> typed = keys->WaitFor(5s);
+         ASSERT_TRUE(typed && typed->exited && typed->code == 0) << keys->Output();
+       }},
+      {"the compositor's close",
+       [&](const SwayWindow&) {
+         ASSERT_TRUE(sway_->Command("[title=\"^\\[Kibra\\]$\"] kill"));
+       }},
+      {"a click on OK",
+       [&](const SwayWindow& box) {
+         // The seat has a pointer only while a virtual one is there: one
+         // off the box first, so that the program has taken it before the
+         // click. OK is centred, its middle 13 pixels above the bottom
+         // margin.
+         ASSERT_TRUE(sway_->MovePointer(PointerAway().x, PointerAway().y));
+         std::this_thread::sleep_for(500ms);
+         ASSERT_TRUE(sway_->MovePointer(box.x + box.width / 2, box.y + box.height - 20 - 13,
+                                        true));
+       }},
+  };
+  for (const auto& [way, close] : ways) {
+    SCOPED_TRACE(way);
+    const std::optional<SwayWindow> box = RaiseError();
+    ASSERT_TRUE(box) << "no error box appeared";
+    const std::optional<Caption> held = ReadCaption();
+    ASSERT_TRUE(held);
+    ASSERT_NO_FATAL_FAILURE(close(*box));
+    EXPECT_TRUE(BoxGone(5s)) << way << " did not close the box";
+    EXPECT_TRUE(WaitForGeneration(held->generation + 3, 5s))
+        << "no ticks after the box was closed";
+    ASSERT_TRUE(program_->Running());
+  }
+}
+
+TEST_F(waylandKibraErrorBox, IsDrawnAtTheWindowsScale) {
+  // The window, 1080 x 800 at --scale 2, on a larger output at scale 1: the
+  // compositor enlarges nothing, so only the program can draw the box at 2.
+  sway_.reset();
+  ASSERT_NO_FATAL_FAILURE(StartCompositor({.scale = 1, .width = 1600, .height = 1200}));
+  windowScale_ = 2;
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram({"--scale", "2"}));
+  const std::optional<SwayWindow> box = RaiseError();
+  ASSERT_TRUE(box) << "no error box appeared";
+  ASSERT_NO_FATAL_FAILURE(CheckPicture(*box));
+}
+
+TEST_F(waylandKibraErrorBox, SigtermWithTheBoxUpEndsTheProgramWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartFailingProgram());
+  ASSERT_TRUE(RaiseError()) << "no error box appeared";
+  kill(program_->Pid(), SIGTERM);
+  const std::optional<ExitStatus> status = program_->WaitFor(5s);
+  ASSERT_TRUE(status) << "kibra still runs 5 s after SIGTERM";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
 }
 
 TEST_F(waylandKibraOnSway, ClosingTheWindowEndsTheProgramWithStatusZero) {

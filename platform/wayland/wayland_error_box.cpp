@@ -1,0 +1,229 @@
+#include "platform/wayland/wayland_error_box.h"
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/bgrx_image.h"
+#include "platform/core/error_box_layout.h"
+#include "platform/wayland/wayland_box_font.h"
+#include "platform/wayland/wayland_shm_buffer.h"
+#include "platform/wayland/wayland_window.h"
+#include "platform/wayland/xdg-decoration-client.h"
+#include "platform/wayland/xdg-shell-client.h"
+
+namespace platform {
+
+namespace {
+
+using namespace error_box;
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+void Fill(BgrxView view, int x, int y, int width, int height, Colour colour) {
+  for (int row = std::max(y, 0); row < std::min(y + height, view.Height); ++row) {
+    for (int column = std::max(x, 0); column < std::min(x + width, view.Width); ++column) {
+      std::uint8_t* pixel = view.Pixels + (static_cast<std::ptrdiff_t>(row) * view.Width + column) * 4;
+      pixel[0] = BlueOf(colour), pixel[1] = GreenOf(colour), pixel[2] = RedOf(colour), pixel[3] = 0;
+    }
+  }
+}
+
+// The stop icon with its corner at (x, y): every pixel whose middle lies in
+// the disc is red, then the bar across it white.
+void DrawStopIcon(BgrxView view, int x, int y) {
+  constexpr double Radius = IconSize / 2.0;
+  for (int row = 0; row < IconSize; ++row) {
+    for (int column = 0; column < IconSize; ++column) {
+      const double dx = column + 0.5 - Radius, dy = row + 0.5 - Radius;
+      if (dx * dx + dy * dy <= Radius * Radius) Fill(view, x + column, y + row, 1, 1, StopRed);
+    }
+  }
+  Fill(view, x + BarX, y + BarY, BarWidth, BarHeight, White);
+}
+
+}  // namespace
+
+struct WaylandErrorBox::Parts {
+  std::shared_ptr<WaylandSession> session;
+  std::vector<std::string> lines;
+  std::unique_ptr<WaylandBoxFont> font;
+  Layout layout;
+  // The main window's: device pixels to a pixel of the layout, and to one
+  // of the surface's.
+  std::int32_t scale = 1, bufferScale = 1;
+  std::unique_ptr<WaylandShmBuffer> buffer;
+  WaylandBoxInput input;
+  wl_surface* surface = nullptr;
+  xdg_surface* xdgSurface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  bool attached = false;
+  bool buttonPressed = false;
+  bool closed = false;
+
+  bool OnButton(std::int32_t x, std::int32_t y) const {
+    return x >= layout.ButtonX && y >= layout.ButtonY && x < layout.ButtonX + ButtonWidth &&
+           y < layout.ButtonY + ButtonHeight;
+  }
+
+  void Draw() {
+    BgrxImage picture(layout.Width, layout.Height, Background);
+    const BgrxView view{picture.Data(), picture.Width(), picture.Height()};
+    DrawStopIcon(view, layout.IconX, layout.IconY);
+    const int lineHeight = font->Ascent() + font->Descent() + LineGap;
+    int baseline = layout.TextY + font->Ascent();
+    for (const std::string& line : lines) {
+      font->Draw(view, layout.TextX, baseline, line, Ink);
+      baseline += lineHeight;
+    }
+    // The default button: its face, a coloured edge and its word in the middle.
+    const int bx = layout.ButtonX, by = layout.ButtonY;
+    Fill(view, bx, by, ButtonWidth, ButtonHeight, ButtonFace);
+    Fill(view, bx, by, ButtonWidth, 1, ButtonEdge);
+    Fill(view, bx, by + ButtonHeight - 1, ButtonWidth, 1, ButtonEdge);
+    Fill(view, bx, by, 1, ButtonHeight, ButtonEdge);
+    Fill(view, bx + ButtonWidth - 1, by, 1, ButtonHeight, ButtonEdge);
+    const std::string_view word = "OK";
+    font->Draw(view, bx + (ButtonWidth - font->Width(word)) / 2,
+               by + (ButtonHeight - font->Ascent() - font->Descent()) / 2 + font->Ascent(), word,
+               Ink);
+    // Each pixel of the layout an S x S block of device pixels, as the
+    // main window's.
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * scale * 4;
+    for (int y = 0; y < picture.Height(); ++y) {
+      std::uint8_t* row = buffer->Data() + static_cast<std::size_t>(y) * scale * rowBytes;
+      const std::uint8_t* from = picture.Bytes().data() + static_cast<std::size_t>(y) * picture.Stride();
+      for (int x = 0; x < picture.Width(); ++x) {
+        for (int copy = 0; copy < scale; ++copy) std::memcpy(row + (x * scale + copy) * 4, from + x * 4, 4);
+      }
+      for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
+    }
+  }
+  std::int32_t SurfaceWidth() const { return layout.Width * scale / bufferScale; }
+  std::int32_t SurfaceHeight() const { return layout.Height * scale / bufferScale; }
+
+  static void Configure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
+    auto& self = *static_cast<Parts*>(data);
+    xdg_surface_ack_configure(xdgSurface, serial);
+    if (!self.attached) {
+      // Drawn once: the compositor keeps the picture for as long as the box is up.
+      wl_surface_attach(self.surface, self.buffer->Buffer(), 0, 0);
+      wl_surface_damage(self.surface, 0, 0, self.SurfaceWidth(), self.SurfaceHeight());
+      self.buffer->MarkAttached();
+      self.attached = true;
+    }
+    wl_surface_commit(self.surface);
+  }
+};
+
+WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
+                                 std::string_view utf8Title, std::string_view utf8Text)
+    : parts_(std::make_unique<Parts>()) {
+  Parts& parts = *parts_;
+  parts.session = std::move(session);
+  parts.font = WaylandBoxFont::ForText(utf8Text);
+  if (!parts.font) return;
+  parts.lines = Lines(utf8Text);
+  int textWidth = 0;
+  for (const std::string& line : parts.lines) {
+    textWidth = std::max(textWidth, parts.font->Width(line));
+  }
+  parts.layout = LayOut(textWidth, static_cast<int>(parts.lines.size()),
+                        parts.font->Ascent() + parts.font->Descent() + LineGap);
+  WaylandConnection& connection = *parts.session->connection;
+  const WaylandWindow* owner = parts.session->mainWindow;
+  if (owner != nullptr) {
+    parts.scale = owner->GetScale().Factor;
+    parts.bufferScale = owner->BufferScale();
+  }
+  // A buffer's size must be a whole number of the surface's pixels.
+  if ((parts.layout.Width * parts.scale) % parts.bufferScale != 0 ||
+      (parts.layout.Height * parts.scale) % parts.bufferScale != 0) {
+    parts.bufferScale = 1;
+  }
+  parts.buffer = std::make_unique<WaylandShmBuffer>(
+      connection.Shm(), parts.layout.Width * parts.scale, parts.layout.Height * parts.scale);
+  parts.Draw();
+
+  static const xdg_surface_listener surfaceListener{.configure = Parts::Configure};
+  static const xdg_toplevel_listener toplevelListener{
+      .configure = [](void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {},
+      .close = [](void* data, xdg_toplevel*) { static_cast<Parts*>(data)->closed = true; },
+      // versions 4 and 5: not asked for
+      .configure_bounds = nullptr,
+      .wm_capabilities = nullptr};
+  parts.surface = wl_compositor_create_surface(connection.Compositor());
+  parts.xdgSurface = xdg_wm_base_get_xdg_surface(connection.WmBase(), parts.surface);
+  xdg_surface_add_listener(parts.xdgSurface, &surfaceListener, &parts);
+  parts.toplevel = xdg_surface_get_toplevel(parts.xdgSurface);
+  xdg_toplevel_add_listener(parts.toplevel, &toplevelListener, &parts);
+  if (owner != nullptr) {
+    xdg_toplevel_set_parent(parts.toplevel, owner->Toplevel());
+  }
+  xdg_toplevel_set_title(parts.toplevel, std::string(utf8Title).c_str());
+  xdg_toplevel_set_min_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
+  xdg_toplevel_set_max_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
+  wl_surface_set_buffer_scale(parts.surface, parts.bufferScale);
+  if (zxdg_decoration_manager_v1* const decorations = connection.DecorationManager()) {
+    static const zxdg_toplevel_decoration_v1_listener decorationListener{
+        .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
+    parts.decoration =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, parts.toplevel);
+    zxdg_toplevel_decoration_v1_add_listener(parts.decoration, &decorationListener, nullptr);
+    zxdg_toplevel_decoration_v1_set_mode(parts.decoration,
+                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  wl_surface_commit(parts.surface);
+
+  parts.input.surface = parts.surface;
+  parts.input.keyPressed = [&parts](std::uint32_t keysym) {
+    if (keysym == XKB_KEY_Return || keysym == XKB_KEY_KP_Enter || keysym == XKB_KEY_Escape ||
+        keysym == XKB_KEY_space) {
+      parts.closed = true;
+    }
+  };
+  parts.input.button = [&parts](std::int32_t surfaceX, std::int32_t surfaceY, bool pressed) {
+    const std::int32_t x = surfaceX * parts.bufferScale / parts.scale;
+    const std::int32_t y = surfaceY * parts.bufferScale / parts.scale;
+    // OK counts where the press began on it and the release ends on it.
+    if (pressed) {
+      parts.buttonPressed = parts.OnButton(x, y);
+    } else {
+      if (parts.buttonPressed && parts.OnButton(x, y)) parts.closed = true;
+      parts.buttonPressed = false;
+    }
+  };
+  parts.session->boxInput = &parts.input;
+  connection.Flush();
+}
+
+WaylandErrorBox::~WaylandErrorBox() {
+  Parts& parts = *parts_;
+  if (parts.session->boxInput == &parts.input) parts.session->boxInput = nullptr;
+  if (parts.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(parts.decoration);
+  if (parts.toplevel != nullptr) xdg_toplevel_destroy(parts.toplevel);
+  if (parts.xdgSurface != nullptr) xdg_surface_destroy(parts.xdgSurface);
+  if (parts.surface != nullptr) wl_surface_destroy(parts.surface);
+  parts.buffer.reset();
+  if (parts.surface != nullptr) parts.session->connection->Flush();
+}
+
+bool WaylandErrorBox::Shown() const { return parts_->surface != nullptr; }
+
+bool WaylandErrorBox::Closed() const { return parts_->closed; }
+
+}  // namespace platform
