@@ -264,9 +264,12 @@ TEST_F(reliabilityOpeningFailure, EachSaysItsCauseInOneLine) {
 // naming memory and status 1, or runs: never an abort, a crash, a line that
 // blames something else, or a window that shows nothing while its titles
 // advance. Where each library call first fails moves as the libraries
-// change, so limits are tried upwards until the program runs; below some
-// limit the dynamic loader cannot even map the program's libraries, which
-// is before the program and no concern of it.
+// change, so limits are tried upwards until the program runs. Each limit is
+// set once the libraries are mapped (a preloaded limit_address_space: what
+// the process holds then, plus a headroom), so that the scan reaches the
+// program's own allocations however much the dynamic loader's mapping of
+// the libraries takes; a limit set before exec fails in the loader, before
+// the program, up to nearly what the program needs to run.
 class reliabilityMemoryLimit : public reliabilityHostileEnvironment {
  protected:
   // Whether the titles of `count` ticks come before the program ends.
@@ -286,16 +289,19 @@ class reliabilityMemoryLimit : public reliabilityHostileEnvironment {
 TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) {
   if (Sanitized) GTEST_SKIP() << "skipped under the sanitizers, whose runtime needs more memory";
   constexpr std::uint64_t KiB = 1024;
-  constexpr std::uint64_t First = 8192 * KiB, Step = 20 * KiB, Last = 65536 * KiB;
+  constexpr std::uint64_t First = 0, Step = 20 * KiB, Last = 32768 * KiB;
   const auto scanDeadline = std::chrono::steady_clock::now() + 120s;
   std::vector<std::uint64_t> beforeTheProgram;  // limits where it never started
+  int endedForMemory = 0;
   std::string lastLine;
   bool ran = false;
   for (std::uint64_t limit = First; limit <= Last && !ran; limit += Step) {
     ASSERT_LT(std::chrono::steady_clock::now(), scanDeadline) << "the scan took over 120 s";
-    SCOPED_TRACE(testing::Message() << "a limit of " << limit / KiB << " KB");
-    program_ = StartKibra({"--address-space-limit", std::to_string(limit)},
-                          ProgramEnvironmentOn(display_->Name()));
+    SCOPED_TRACE(testing::Message() << "a headroom of " << limit / KiB << " KB");
+    std::map<std::string, std::string> env = ProgramEnvironmentOn(display_->Name());
+    env["LD_PRELOAD"] = LIMIT_ADDRESS_SPACE;
+    env["KIBRA_ADDRESS_HEADROOM"] = std::to_string(limit);
+    program_ = StartKibra({}, env);
     ASSERT_TRUE(program_);
     // It ends, or shows its window.
     std::optional<ExitStatus> status;
@@ -312,7 +318,7 @@ TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) 
                                   << program_->Output();
         status = StopWith(SIGTERM, 5s);
         EXPECT_TRUE(Ended(status, 0)) << "stopped after running: " << Describe(status);
-        std::cerr << "from " << limit / KiB << " KB: kibra runs\n";
+        std::cerr << "from a headroom of " << limit / KiB << " KB: kibra runs\n";
         break;
       }
       status = program_->WaitFor(0ms);
@@ -333,7 +339,8 @@ TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) 
     std::string lower = output;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(lower.find("memory"), std::string::npos) << "the cause named is not memory: " << output;
-    if (output != lastLine) std::cerr << "from " << limit / KiB << " KB: " << output;
+    ++endedForMemory;
+    if (output != lastLine) std::cerr << "from a headroom of " << limit / KiB << " KB: " << output;
     lastLine = output;
   }
   if (!beforeTheProgram.empty()) {
@@ -342,7 +349,9 @@ TEST_F(reliabilityMemoryLimit, EachLimitEndsWithOneLineNamingMemoryOrLetsItRun) 
               << " KB, where kibra could not be started at all (status 127: the dynamic loader "
                  "could not map its libraries)\n";
   }
-  EXPECT_TRUE(ran) << "it never ran, up to " << Last / KiB << " KB";
+  EXPECT_TRUE(ran) << "it never ran, up to a headroom of " << Last / KiB << " KB";
+  EXPECT_GT(endedForMemory, 0) << "no headroom was small enough to reach the program's own "
+                                  "failures for lack of memory";
 }
 
 // An authority file with one cookie for every display of every host.
