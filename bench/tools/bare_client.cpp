@@ -25,6 +25,8 @@
 #include <cstring>
 #include <string>
 
+#include "bench/tools/bare_client_title.h"
+
 namespace {
 
 constexpr int Width = 540;
@@ -37,16 +39,6 @@ void Stop(int) { stopping = 1; }
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "kibra_bare_client: %s\n", what);
   std::exit(1);
-}
-
-std::string Title(long tick) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "[Vornet] ver 1.1     [\xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2:%dp]        "
-                "\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE6\x99\x82\xE9\x96\x93\xEF\xBC\x9A%ld:%d"
-                "\xE6\x99\x82\xE9\x96\x93",
-                3000 + static_cast<int>(tick % 100), tick, static_cast<int>(tick % 60));
-  return text;
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -136,7 +128,7 @@ int main() {
     std::free(xcb_query_pointer_reply(c, second, nullptr));
     std::free(xcb_translate_coordinates_reply(c, corner, nullptr));
     std::free(xcb_get_property_reply(c, extents, nullptr));
-    const std::string title = Title(tick);
+    const std::string title = BareClientTitle(tick);
     const auto length = static_cast<std::uint32_t>(title.size());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8String, 8, length,
                         title.data());

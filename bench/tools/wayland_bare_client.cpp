@@ -25,6 +25,8 @@
 
 #include "xdg-shell-client.h"
 
+#include "bench/tools/bare_client_title.h"
+
 namespace {
 
 constexpr int Width = 540;
@@ -38,16 +40,6 @@ void Stop(int) { stopping = 1; }
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "kibra_wayland_bare_client: %s\n", what);
   std::exit(1);
-}
-
-std::string Title(long tick) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "[Vornet] ver 1.1     [\xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2:%dp]        "
-                "\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE6\x99\x82\xE9\x96\x93\xEF\xBC\x9A%ld:%d"
-                "\xE6\x99\x82\xE9\x96\x93",
-                3000 + static_cast<int>(tick % 100), tick, static_cast<int>(tick % 60));
-  return text;
 }
 
 struct Client {
@@ -154,7 +146,7 @@ int main() {
   xdg_toplevel_set_app_id(toplevel, "kibra_bare");
   xdg_toplevel_set_min_size(toplevel, Width, Height);
   xdg_toplevel_set_max_size(toplevel, Width, Height);
-  xdg_toplevel_set_title(toplevel, Title(0).c_str());
+  xdg_toplevel_set_title(toplevel, BareClientTitle(0).c_str());
   wl_surface_commit(client.surface);
 
   const int fd = wl_display_get_fd(display);
@@ -165,7 +157,7 @@ int main() {
     if (now >= due) {
       ++tick;
       due += Interval;
-      xdg_toplevel_set_title(toplevel, Title(tick).c_str());
+      xdg_toplevel_set_title(toplevel, BareClientTitle(tick).c_str());
       wl_display_flush(display);
       if (client.configured) client.Present();
       wl_display_flush(display);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/colour.h"
 
@@ -62,6 +65,19 @@ constexpr Layout LayOut(int textWidth, int lines, int lineHeight) {
   layout.ButtonX = (layout.Width - ButtonWidth) / 2;
   layout.Height = layout.ButtonY + ButtonHeight + Margin;
   return layout;
+}
+
+// The text's lines, as the box shows them: one for each line break, and
+// an empty one after a break that ends the text.
+inline std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
 }
 
 }  // namespace error_box

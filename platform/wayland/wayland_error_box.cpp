@@ -22,17 +22,6 @@ namespace {
 
 using namespace error_box;
 
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 1;
-  }
-}
-
 void Fill(BgrxView view, int x, int y, int width, int height, Colour colour) {
   for (int row = std::max(y, 0); row < std::min(y + height, view.Height); ++row) {
     for (int column = std::max(x, 0); column < std::min(x + width, view.Width); ++column) {

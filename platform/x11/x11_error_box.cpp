@@ -106,17 +106,6 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return lines;
-    start = end + 1;
-  }
-}
-
 int TextWidth(Display* display, XftFont* font, std::string_view utf8) {
   XGlyphInfo extents{};
   XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()),
@@ -138,7 +127,7 @@ class ErrorBox {
         screen_(connection_.ScreenNumber()),
         visual_(XlibVisualOf(display_, screen_, connection_.Visual().Id)),
         colormap_(connection_.Colormap()),
-        lines_(Lines(text)),
+        lines_(error_box::Lines(text)),
         survived_(display_),
         font_(display_, screen_, IsAscii(text) ? PlainFont : JapaneseFont),
         ink_(display_, visual_, colormap_, error_box::Ink),
