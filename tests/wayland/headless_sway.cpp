@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ using namespace std::chrono_literals;
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 constexpr auto StartTimeout = 10s;
+// What the config's exec writes sway's DISPLAY to, in the runtime folder:
+// under another name first, so that the test never reads half of it.
+constexpr const char* XDisplayFile = "x-display";
 
 // The names of the folder's entries.
 std::vector<std::string> Entries(const std::string& dir) {
@@ -93,6 +97,7 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
     return nullptr;
   }
   compositor->runtimeDir_ = dir;
+  compositor->xwayland_ = options.xwayland;
   if (root && chown(dir.c_str(), Nobody, NoGroup) != 0) {
     why = "could not give the runtime folder to nobody";
     return nullptr;
@@ -103,10 +108,16 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
     std::ofstream out(config);
     out << "output HEADLESS-1 mode " << options.width * scale << "x" << options.height * scale
         << " position 0 0 scale " << scale << "\n"
-        << "xwayland disable\n"
+        << (options.xwayland ? "xwayland enable\n" : "xwayland disable\n")
         << (options.borders ? "default_floating_border normal\n"
                     : "default_border none\ndefault_floating_border none\n")
         << "for_window [app_id=\"kibra\"] floating enable, move position 209 113\n";
+    if (options.xwayland) {
+      out << "for_window [class=\"kibra\"] floating enable, move position 209 113\n"
+          << "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/" << XDisplayFile
+          << ".part\" && mv \"$XDG_RUNTIME_DIR/" << XDisplayFile << ".part\" \"$XDG_RUNTIME_DIR/"
+          << XDisplayFile << "\"'\n";
+    }
   }
   chmod(config.c_str(), 0644);
 
@@ -116,6 +127,7 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
     // (ChildProcess): setpriv sets it again after the change.
     argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
             "--clear-groups", "--pdeathsig=KILL"};
+    compositor->asNobody_ = argv;
   }
   argv.insert(argv.end(), {*sway, "-c", config});
   const std::map<std::string, std::string> env{
@@ -128,6 +140,10 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
     why = "could not start sway";
     return nullptr;
   }
+  // The X display's socket and lock file lie outside the runtime folder, in
+  // the system's X folders, and only a sway that ends by itself removes
+  // them.
+  if (options.xwayland) compositor->sway_->SetStopSignal(SIGTERM, 3s);
   const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& name : Entries(dir)) {
@@ -230,6 +246,37 @@ std::optional<SwayWindow> HeadlessSway::View(const std::string& by, const std::s
   in.get();
   std::getline(in, window.title);
   return window;
+}
+
+std::optional<SwayWindow> HeadlessSway::XWindow(const std::string& windowClass) const {
+  return View("class", windowClass);
+}
+
+std::optional<std::string> HeadlessSway::XDisplay(std::string& why) const {
+  if (!xwayland_) {
+    why = "this sway was started without Xwayland";
+    return std::nullopt;
+  }
+  const std::string path = runtimeDir_ + "/" + XDisplayFile;
+  const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(path);
+    std::string name;
+    if (in && std::getline(in, name)) {
+      if (name.starts_with(":")) return name;
+      why = "sway set no DISPLAY for its clients (\"" + name + "\"): it offers no Xwayland";
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  why = "sway's config did not write its DISPLAY within 10 s";
+  return std::nullopt;
+}
+
+std::vector<std::string> HeadlessSway::AsCompositorsUser(const std::vector<std::string>& argv) const {
+  std::vector<std::string> command = asNobody_;
+  command.insert(command.end(), argv.begin(), argv.end());
+  return command;
 }
 
 bool HeadlessSway::Answers() const {

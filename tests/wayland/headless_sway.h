@@ -5,7 +5,10 @@
 // as the unprivileged user nobody (setpriv), in a runtime folder of its own
 // (mode 0700) that the test, as root, still reaches. The test talks to it
 // as a client: grim captures the output, sway's IPC reads a window and runs
-// commands. Ended, by its process id, with the test.
+// commands. Where asked, sway also offers X clients an Xwayland, started
+// when the first one connects, that lets in only the user sway runs as:
+// its display's name is what sway's own DISPLAY says, written by the config
+// into the runtime folder. Ended, by its process id, with the test.
 
 #include <map>
 #include <memory>
@@ -28,11 +31,13 @@ struct SwayWindow {
 class HeadlessSway {
  public:
   // What the compositor is started with: its one output's scale and size in
-  // logical pixels, and whether windows get sway's title bars (else none).
+  // logical pixels, whether windows get sway's title bars (else none), and
+  // whether X clients get an Xwayland.
   struct Options {
     int scale = 1;
     bool borders = false;
     int width = 1024, height = 768;
+    bool xwayland = false;
   };
 
   // Starts sway; nothing, and why in `why`, where it cannot start here.
@@ -58,6 +63,13 @@ class HeadlessSway {
   std::optional<SwayWindow> Window(const std::string& appId = "kibra") const;
   // The view titled `title`.
   std::optional<SwayWindow> WindowTitled(const std::string& title) const;
+  // The X client's view whose WM_CLASS class is `windowClass`.
+  std::optional<SwayWindow> XWindow(const std::string& windowClass = "kibra") const;
+  // The name of Xwayland's display (":N"), as sway set it for its clients;
+  // nothing, and why in `why`, when sway offers none.
+  std::optional<std::string> XDisplay(std::string& why) const;
+  // `argv` run as the user sway runs as: the only one its Xwayland lets in.
+  std::vector<std::string> AsCompositorsUser(const std::vector<std::string>& argv) const;
   // Runs a sway command; false when sway refuses it.
   bool Command(const std::string& command) const;
   // Moves the seat's pointer to (x, y) of the layout, clicking there when
@@ -72,7 +84,8 @@ class HeadlessSway {
 
  private:
   HeadlessSway() = default;
-  // The view sway_ipc.py finds `by` ("window": app_id, "titled": title) `value`.
+  // The view sway_ipc.py finds `by` ("window": app_id, "titled": title,
+  // "class": an X client's class) `value`.
   std::optional<SwayWindow> View(const std::string& by, const std::string& value) const;
   // Whether sway answers on its IPC socket.
   bool Answers() const;
@@ -83,6 +96,8 @@ class HeadlessSway {
   std::string socketName_;
   std::string ipcSocket_;
   int scale_ = 1;
+  bool xwayland_ = false;
+  std::vector<std::string> asNobody_;  // setpriv's part of a command, under root
   int layoutWidth_ = 0, layoutHeight_ = 0;
   std::optional<support::ChildProcess> sway_;
   std::optional<support::ChildProcess> pointer_;  // ended before the compositor

@@ -8,6 +8,8 @@
                                        title on a line of its own; nothing
                                        when there is none
     sway_ipc.py SOCKET titled TITLE    the same of the view titled TITLE
+    sway_ipc.py SOCKET class CLASS     the same of the X client's view whose
+                                       WM_CLASS class is CLASS
     sway_ipc.py SOCKET command TEXT    runs a sway command; exits 1 when
                                        sway refuses it
 """
@@ -46,10 +48,12 @@ def views(node):
 
 def main():
     path, what, argument = sys.argv[1:4]
-    if what in ("window", "titled"):
-        key = "app_id" if what == "window" else "name"
+    if what in ("window", "titled", "class"):
+        key = {"window": "app_id", "titled": "name"}.get(what)
         for node in views(ask(path, GET_TREE)):
-            if node.get("type") in ("con", "floating_con") and node.get(key) == argument:
+            value = (node.get(key) if key else
+                     (node.get("window_properties") or {}).get("class"))
+            if node.get("type") in ("con", "floating_con") and value == argument:
                 rect, inner = node["rect"], node.get("window_rect", {})
                 x = rect["x"] + inner.get("x", 0)
                 y = rect["y"] + inner.get("y", 0)
