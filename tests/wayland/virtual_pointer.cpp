@@ -5,10 +5,11 @@
 //   wayland_virtual_pointer X Y WIDTH HEIGHT [click]
 //
 // (X, Y) in logical pixels of the layout, WIDTH x HEIGHT the layout's size.
-// Prints "ready" once the compositor has taken the events, then stays until
-// it is ended: the seat has a pointer only while a pointing device is there,
-// and a headless compositor has no other. Exits 1, saying why, when there is
-// no compositor or it has no virtual pointer, and 0 when the compositor goes.
+// Prints "ready" once the compositor has taken the events and sent on what
+// they made, then stays until it is ended: the seat has a pointer only while
+// a pointing device is there, and a headless compositor has no other.
+// Exits 1, saying why, when there is no compositor or it has no virtual
+// pointer, and 0 when the compositor goes.
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
@@ -74,7 +75,12 @@ int main(int argc, char** argv) {
     zwlr_virtual_pointer_v1_button(pointer, 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer);
   }
-  if (wl_display_roundtrip(display) < 0) return Fail("the compositor went away");
+  // Two round trips: the compositor answers the second only after it has
+  // sent out everything the first one's requests made, the events of the
+  // client under the pointer among them.
+  for (int trip = 0; trip < 2; ++trip) {
+    if (wl_display_roundtrip(display) < 0) return Fail("the compositor went away");
+  }
   std::puts("ready");
   std::fflush(stdout);
   while (wl_display_dispatch(display) >= 0) {
