@@ -2,12 +2,14 @@
 // What the pictures the Wayland backend draws itself (the error box, the
 // title bar) are made of: filled rectangles in a picture of their own
 // pixels, and that picture put into a buffer at the window's scale, each
-// pixel an S x S block. Internal to the Wayland backend.
+// pixel an S x S block; and the copy of the window's frames into its
+// buffers. Internal to the Wayland backend.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/core/bgrx_image.h"
 #include "platform/core/colour.h"
@@ -47,6 +49,15 @@ inline void CopyEnlarged(const BgrxImage& picture, std::uint8_t* dest, std::int3
       }
     }
     for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
+  }
+}
+
+// Copies pixels into a buffer as they are but for each fourth byte, which
+// becomes OpaqueX.
+inline void CopyOpaque(std::uint8_t* dest, std::span<const std::uint8_t> pixels) {
+  for (std::size_t at = 0; at + 4 <= pixels.size(); at += 4) {
+    std::memcpy(dest + at, pixels.data() + at, 3);
+    dest[at + 3] = OpaqueX;
   }
 }
 

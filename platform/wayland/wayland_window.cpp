@@ -3,10 +3,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
+#include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
@@ -152,7 +152,7 @@ void WaylandWindow::Present() {
   WaylandShmBuffer* buffer = FreeBuffer();
   if (buffer == nullptr) return;
   frameWaiting_ = false;
-  std::memcpy(buffer->Data(), picture_.Bytes().data(), buffer->Bytes());
+  CopyOpaque(buffer->Data(), picture_.Bytes());
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   if (connection_.CompositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(surface_, 0, 0, picture_.Width(), picture_.Height());
