@@ -5,8 +5,9 @@
 // each of its pixels an S x S block, and drawn again as the title changes.
 // weston has no seat there, so its presses are made on a private headless
 // sway told to leave the window's decorations to it (`border csd`): a press
-// on the close box ends the program as the compositor's close does. Where a
-// compositor cannot start, the test says so and is skipped.
+// on the close box ends the program as the compositor's close does, a press
+// elsewhere on the bar lets sway drag the window. Where a compositor cannot
+// start, the test says so and is skipped.
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,31 @@ TEST_F(waylandKibraOwnBarOnSway, APressOnTheCloseBoxEndsTheProgramWithStatusZero
   const std::optional<ExitStatus> status = program_->WaitFor(5s);
   ASSERT_TRUE(status) << "kibra still runs 5 s after a press on its close box";
   EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+}
+
+TEST_F(waylandKibraOwnBarOnSway, APressElsewhereOnTheBarLetsTheCompositorDragTheWindow) {
+  const int fromX = window_.x, fromY = window_.y;
+  constexpr int ByX = 60, ByY = 40;
+  // A second pointing device beside the harness's, which stays off the
+  // window: it presses on the bar's caption, waits for the program to ask
+  // sway for the move, moves and releases.
+  std::optional<ChildProcess> drag = ChildProcess::Start(
+      {KIBRA_VIRTUAL_POINTER, std::to_string(fromX + 100), std::to_string(fromY + bar::Height / 2),
+       std::to_string(sway_->LayoutWidth()), std::to_string(sway_->LayoutHeight()), "drag",
+       std::to_string(ByX), std::to_string(ByY)},
+      sway_->ClientEnvironment(), MakeTempFile("drag"));
+  ASSERT_TRUE(drag);
+  const auto deadline = SteadyClock::now() + 5s;
+  while (drag->Output().find("ready") == std::string::npos) {
+    ASSERT_TRUE(drag->Running()) << drag->Output();
+    ASSERT_LT(SteadyClock::now(), deadline) << "the drag did not finish";
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(WaitForWindow([&](const SwayWindow& w) {
+    return w.x == fromX + ByX && w.y == fromY + ByY;
+  })) << "the window is at " << window_.x << ", " << window_.y << ", from " << fromX << ", "
+      << fromY;
+  EXPECT_TRUE(program_->Running()) << "a press on the bar's caption ended the program";
 }
 
 }  // namespace
