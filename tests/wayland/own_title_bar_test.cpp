@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/wayland/wayland_title_bar_picture.h"
 #include "tests/support/child_process.h"
@@ -63,10 +64,14 @@ bool Is(const std::uint8_t* bgrx, platform::Colour colour) {
          bgrx[0] == platform::BlueOf(colour);
 }
 
+// The output's scale and logical size, and the window's scale: the
+// output's unless --scale sets another.
 struct OutputCase {
   const char* name;
   int scale;
-  int width, height;  // the output's, logical
+  int width, height;
+  std::vector<std::string> arguments = {};
+  int windowScale = scale;
   friend void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -87,8 +92,9 @@ class waylandKibraOnWeston : public testing::TestWithParam<OutputCase> {
   // the bar and the client area at the output's scale, wherever weston put
   // it; that window in logical pixels, each checked to be one S x S block.
   std::optional<ScreenImage> StartAndCaptureWindow(int& brokenBlocks) {
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, weston_->ClientEnvironment(),
-                                   MakeTempFile("kibra"));
+    std::vector<std::string> argv{KIBRA_PROGRAM};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    program_ = ChildProcess::Start(argv, weston_->ClientEnvironment(), MakeTempFile("kibra"));
     if (!program_) {
       ADD_FAILURE() << "could not start " << KIBRA_PROGRAM;
       return std::nullopt;
@@ -99,7 +105,7 @@ class waylandKibraOnWeston : public testing::TestWithParam<OutputCase> {
   }
 
   std::optional<ScreenImage> CaptureWindow(int& brokenBlocks) {
-    const int s = weston_->Scale();
+    const int s = GetParam().windowScale;
     const auto deadline = SteadyClock::now() + WindowTimeout;
     std::string why;
     std::optional<Rectangle> last;
@@ -130,15 +136,15 @@ class waylandKibraOnWeston : public testing::TestWithParam<OutputCase> {
   Rectangle window_;
 };
 
-TEST_P(waylandKibraOnWeston, DrawsItsOwnTitleBarRightAboveTheClientArea) {
+TEST_P(waylandKibraOnWeston, DrawsItsOwnTitleBarRightAboveTheClientAreaAndRedrawsItWithTheTitle) {
   int brokenBlocks = 0;
   const std::optional<ScreenImage> window = StartAndCaptureWindow(brokenBlocks);
   ASSERT_TRUE(window);
   std::cout << "the window at " << window_.x << ", " << window_.y << ", " << window_.width
             << " x " << window_.height << " device pixels at output scale " << weston_->Scale()
-            << "\n";
+            << ", window scale " << GetParam().windowScale << "\n";
   EXPECT_EQ(brokenBlocks, 0) << "pixels shown as blocks of more than one colour at scale "
-                             << weston_->Scale();
+                             << GetParam().windowScale;
 
   // The bar: its bottom edge, the close box with its cross, and dark text
   // at its left on its face.
@@ -181,29 +187,31 @@ TEST_P(waylandKibraOnWeston, DrawsItsOwnTitleBarRightAboveTheClientArea) {
   }
   EXPECT_EQ(wrong, 0) << "pixels of the client area that no frame holds";
   EXPECT_GT(lit, 2000) << "the client area shows no cells";
-}
 
-TEST_P(waylandKibraOnWeston, DrawsTheBarAgainAsTheTitleChanges) {
-  int brokenBlocks = 0;
-  const std::optional<ScreenImage> before = StartAndCaptureWindow(brokenBlocks);
-  ASSERT_TRUE(before);
-  // The title's generation changes ten times a second.
+  // The title's generation changes ten times a second: the bar is drawn
+  // again with it.
   std::this_thread::sleep_for(400ms);
-  const std::optional<ScreenImage> after = CaptureWindow(brokenBlocks);
-  ASSERT_TRUE(after);
+  const std::optional<ScreenImage> later = CaptureWindow(brokenBlocks);
+  ASSERT_TRUE(later);
   int changed = 0;
   for (int y = 0; y < bar::Height; ++y) {
     for (int x = 0; x < ClientWidth; ++x) {
-      changed += std::memcmp(before->Pixel(x, y), after->Pixel(x, y), 3) != 0;
+      changed += std::memcmp(window->Pixel(x, y), later->Pixel(x, y), 3) != 0;
     }
   }
   EXPECT_GT(changed, 10) << "the bar shows the same text 400 ms later";
 }
 
-// At scale 2 the output is 1600 x 1200 device pixels.
+// At scale 2 the output is 1600 x 1200 device pixels; --scale 2 over an
+// output at 1 draws the bar in 2 x 2 blocks at buffer scale 1, --scale 1
+// over one at 2 in single pixels at buffer scale 2.
 INSTANTIATE_TEST_SUITE_P(Outputs, waylandKibraOnWeston,
                          testing::Values(OutputCase{"Scale1", 1, 1024, 768},
-                                         OutputCase{"Scale2", 2, 800, 600}),
+                                         OutputCase{"Scale2", 2, 800, 600},
+                                         OutputCase{"ScaleOption2OverScale1", 1, 1600, 1200,
+                                                    {"--scale", "2"}, 2},
+                                         OutputCase{"ScaleOption1OverScale2", 2, 800, 600,
+                                                    {"--scale", "1"}, 1}),
                          [](const testing::TestParamInfo<OutputCase>& info) {
                            return std::string(info.param.name);
                          });
