@@ -6,6 +6,7 @@
 // buffers. Internal to the Wayland backend.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +56,18 @@ inline void CopyEnlarged(const BgrxImage& picture, std::uint8_t* dest, std::int3
 // Copies pixels into a buffer as they are but for each fourth byte, which
 // becomes OpaqueX.
 inline void CopyOpaque(std::uint8_t* dest, std::span<const std::uint8_t> pixels) {
-  for (std::size_t at = 0; at + 4 <= pixels.size(); at += 4) {
+  // Two pixels as one 64-bit word, in which each one's fourth byte in
+  // memory is the top byte of its half.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Tops = (std::uint64_t{OpaqueX} << 56) | (std::uint64_t{OpaqueX} << 24);
+  std::size_t at = 0;
+  for (; at + 8 <= pixels.size(); at += 8) {
+    std::uint64_t two;
+    std::memcpy(&two, pixels.data() + at, 8);
+    two |= Tops;
+    std::memcpy(dest + at, &two, 8);
+  }
+  if (at + 4 <= pixels.size()) {
     std::memcpy(dest + at, pixels.data() + at, 3);
     dest[at + 3] = OpaqueX;
   }
