@@ -10,8 +10,9 @@
 // fixed size take the bar in.
 //
 // The window keeps its picture in device pixels and shows it through
-// wl_shm buffers of its own: each frame is copied into a buffer that the
-// compositor has released, attached, damaged and committed; with every
+// wl_shm buffers of its own: each frame is copied, with each pixel's
+// unused byte set (platform/wayland/wayland_drawing.h), into a buffer that
+// the compositor has released, attached, damaged and committed; with every
 // buffer still held, the frame waits for the next release. At a scale S
 // above 1 the buffers are S times the logical size and every copy is
 // enlarged as it is made. The surface's buffer scale is the output's, so
