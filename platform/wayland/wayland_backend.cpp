@@ -60,7 +60,7 @@ struct WaylandBackend::State final : LoopSource {
           return session->mainWindow != nullptr ? session->mainWindow->ClientPixelAt(x, y)
                                                 : Point{0, 0};
         },
-        [this] { return session->boxInput; });
+        [this] { return session->boxInput; }, [this] { return session->barInput; });
     return true;
   }
 

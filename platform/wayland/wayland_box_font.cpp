@@ -18,11 +18,6 @@ using error_box::PlainFont;
 constexpr FT_UInt PixelSize = error_box::FontPixels;
 constexpr char32_t Replacement = 0xFFFD;
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The next code point of UTF-8 text from `at`, which it moves past it; a
 // byte that begins no well-formed sequence is one U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
@@ -89,9 +84,14 @@ struct WaylandBoxFont::Face {
   FT_Face face = nullptr;
 };
 
+bool WaylandBoxFont::TakesPlainFont(std::string_view utf8Text) {
+  return std::all_of(utf8Text.begin(), utf8Text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::unique_ptr<WaylandBoxFont> WaylandBoxFont::ForText(std::string_view utf8Text) {
   const PatternHandle wanted(FcNameParse(
-      reinterpret_cast<const FcChar8*>(IsAscii(utf8Text) ? PlainFont : JapaneseFont)));
+      reinterpret_cast<const FcChar8*>(TakesPlainFont(utf8Text) ? PlainFont : JapaneseFont)));
   if (!wanted || FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern) == FcFalse) {
     return nullptr;
   }

@@ -20,6 +20,9 @@ class WaylandBoxFont {
   // The font for `utf8Text`; nothing where fontconfig finds none or
   // FreeType cannot open the one it finds.
   static std::unique_ptr<WaylandBoxFont> ForText(std::string_view utf8Text);
+  // Whether ForText chooses the plain font for `utf8Text` (ASCII alone),
+  // not the one with Japanese glyphs.
+  static bool TakesPlainFont(std::string_view utf8Text);
   ~WaylandBoxFont();
   WaylandBoxFont(const WaylandBoxFont&) = delete;
   WaylandBoxFont& operator=(const WaylandBoxFont&) = delete;

@@ -65,6 +65,7 @@ WaylandConnection::~WaylandConnection() {
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   wl_display_disconnect(display_);
@@ -96,6 +97,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
     self.compositorVersion_ = std::min(version, CompositorVersionWanted);
     self.compositor_ = Bind<wl_compositor>(registry, name, wl_compositor_interface, version,
                                            CompositorVersionWanted);
+  } else if (kind == wl_subcompositor_interface.name && self.subcompositor_ == nullptr) {
+    self.subcompositor_ =
+        Bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
   } else if (kind == wl_shm_interface.name && self.shm_ == nullptr) {
     self.shm_ = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
   } else if (kind == xdg_wm_base_interface.name && self.wmBase_ == nullptr) {

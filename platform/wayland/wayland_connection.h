@@ -1,6 +1,6 @@
 #pragma once
 // The connection to the compositor and the globals the backend binds: the
-// compositor, shared memory, xdg-shell's window manager base (whose pings
+// compositor, its subsurfaces where offered, shared memory, xdg-shell's window manager base (whose pings
 // it answers), xdg-decoration's manager where it is offered, the first seat
 // once there is one, and every output with its
 // scale. Every failure of the connection ends the program with one line
@@ -15,6 +15,7 @@
 struct wl_display;
 struct wl_registry;
 struct wl_compositor;
+struct wl_subcompositor;
 struct wl_shm;
 struct wl_seat;
 struct wl_output;
@@ -42,6 +43,8 @@ class WaylandConnection {
   wl_display* Display() const { return display_; }
   wl_compositor* Compositor() const { return compositor_; }
   std::uint32_t CompositorVersion() const { return compositorVersion_; }
+  // Where a surface is put over another; none where it is not offered.
+  wl_subcompositor* Subcompositor() const { return subcompositor_; }
   wl_shm* Shm() const { return shm_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
   // Where the compositor draws the windows' title bars on request; none
@@ -83,6 +86,7 @@ class WaylandConnection {
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   std::uint32_t compositorVersion_ = 0;
+  wl_subcompositor* subcompositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;

@@ -4,13 +4,13 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/bgrx_image.h"
 #include "platform/core/error_box_layout.h"
 #include "platform/wayland/wayland_box_font.h"
+#include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/wayland_shm_buffer.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/wayland/xdg-decoration-client.h"
@@ -22,15 +22,6 @@ namespace {
 
 using namespace error_box;
 
-void Fill(BgrxView view, int x, int y, int width, int height, Colour colour) {
-  for (int row = std::max(y, 0); row < std::min(y + height, view.Height); ++row) {
-    for (int column = std::max(x, 0); column < std::min(x + width, view.Width); ++column) {
-      std::uint8_t* pixel = view.Pixels + (static_cast<std::ptrdiff_t>(row) * view.Width + column) * 4;
-      pixel[0] = BlueOf(colour), pixel[1] = GreenOf(colour), pixel[2] = RedOf(colour), pixel[3] = 0;
-    }
-  }
-}
-
 // The stop icon with its corner at (x, y): every pixel whose middle lies in
 // the disc is red, then the bar across it white.
 void DrawStopIcon(BgrxView view, int x, int y) {
@@ -38,10 +29,12 @@ void DrawStopIcon(BgrxView view, int x, int y) {
   for (int row = 0; row < IconSize; ++row) {
     for (int column = 0; column < IconSize; ++column) {
       const double dx = column + 0.5 - Radius, dy = row + 0.5 - Radius;
-      if (dx * dx + dy * dy <= Radius * Radius) Fill(view, x + column, y + row, 1, 1, StopRed);
+      if (dx * dx + dy * dy <= Radius * Radius) {
+        FillRectangle(view, x + column, y + row, 1, 1, StopRed);
+      }
     }
   }
-  Fill(view, x + BarX, y + BarY, BarWidth, BarHeight, White);
+  FillRectangle(view, x + BarX, y + BarY, BarWidth, BarHeight, White);
 }
 
 }  // namespace
@@ -81,26 +74,18 @@ struct WaylandErrorBox::Parts {
     }
     // The default button: its face, a coloured edge and its word in the middle.
     const int bx = layout.ButtonX, by = layout.ButtonY;
-    Fill(view, bx, by, ButtonWidth, ButtonHeight, ButtonFace);
-    Fill(view, bx, by, ButtonWidth, 1, ButtonEdge);
-    Fill(view, bx, by + ButtonHeight - 1, ButtonWidth, 1, ButtonEdge);
-    Fill(view, bx, by, 1, ButtonHeight, ButtonEdge);
-    Fill(view, bx + ButtonWidth - 1, by, 1, ButtonHeight, ButtonEdge);
+    FillRectangle(view, bx, by, ButtonWidth, ButtonHeight, ButtonFace);
+    FillRectangle(view, bx, by, ButtonWidth, 1, ButtonEdge);
+    FillRectangle(view, bx, by + ButtonHeight - 1, ButtonWidth, 1, ButtonEdge);
+    FillRectangle(view, bx, by, 1, ButtonHeight, ButtonEdge);
+    FillRectangle(view, bx + ButtonWidth - 1, by, 1, ButtonHeight, ButtonEdge);
     const std::string_view word = "OK";
     font->Draw(view, bx + (ButtonWidth - font->Width(word)) / 2,
                by + (ButtonHeight - font->Ascent() - font->Descent()) / 2 + font->Ascent(), word,
                Ink);
     // Each pixel of the layout an S x S block of device pixels, as the
     // main window's.
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * scale * 4;
-    for (int y = 0; y < picture.Height(); ++y) {
-      std::uint8_t* row = buffer->Data() + static_cast<std::size_t>(y) * scale * rowBytes;
-      const std::uint8_t* from = picture.Bytes().data() + static_cast<std::size_t>(y) * picture.Stride();
-      for (int x = 0; x < picture.Width(); ++x) {
-        for (int copy = 0; copy < scale; ++copy) std::memcpy(row + (x * scale + copy) * 4, from + x * 4, 4);
-      }
-      for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
-    }
+    CopyEnlarged(picture, buffer->Data(), scale);
   }
   std::int32_t SurfaceWidth() const { return layout.Width * scale / bufferScale; }
   std::int32_t SurfaceHeight() const { return layout.Height * scale / bufferScale; }

@@ -20,12 +20,14 @@ MouseButton ButtonOf(std::uint32_t button) {
 
 WaylandSeat::WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
                          std::function<wl_surface*()> mainSurface, ToClient toClient,
-                         std::function<WaylandBoxInput*()> box)
+                         std::function<WaylandBoxInput*()> box,
+                         std::function<WaylandBarInput*()> bar)
     : seat_(seat),
       post_(std::move(post)),
       mainSurface_(std::move(mainSurface)),
       toClient_(std::move(toClient)),
-      box_(std::move(box)) {
+      box_(std::move(box)),
+      bar_(std::move(bar)) {
   static const wl_seat_listener listener{.capabilities = SeatCapabilities, .name = SeatName};
   wl_seat_add_listener(seat_, &listener, this);
 }
@@ -109,13 +111,19 @@ void WaylandSeat::PointerMotion(void* data, wl_pointer*, std::uint32_t, std::int
   self.pointerY_ = y;
 }
 
-void WaylandSeat::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t,
+void WaylandSeat::PointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t,
                                 std::uint32_t button, std::uint32_t state) {
   auto& self = *static_cast<WaylandSeat*>(data);
   if (const WaylandBoxInput* box = self.box_(); box != nullptr && self.entered_ == box->surface) {
     if (button == BTN_LEFT) {
       box->button(wl_fixed_to_int(self.pointerX_), wl_fixed_to_int(self.pointerY_),
                   state == WL_POINTER_BUTTON_STATE_PRESSED);
+    }
+    return;
+  }
+  if (const WaylandBarInput* bar = self.bar_(); bar != nullptr && self.entered_ == bar->surface) {
+    if (button == BTN_LEFT && state == WL_POINTER_BUTTON_STATE_PRESSED) {
+      bar->pressed(self.pointerX_, self.pointerY_, self.seat_, serial);
     }
     return;
   }

@@ -3,7 +3,9 @@
 // pointer, taken and given back as the seat's capabilities come and go.
 // The pointer's place on the main surface is kept while it is over it; a press of a button there is a MouseDown with
 // the keyboard's modifiers. The left button's presses and releases over
-// the error box are the box's. Internal to the Wayland backend.
+// the error box are the box's, and the presses over the window's own title
+// bar the bar's: that surface is no part of the client area. Internal to
+// the Wayland backend.
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +30,10 @@ class WaylandSeat {
   // client area's logical pixel it lies in.
   using ToClient = std::function<Point(std::int32_t x, std::int32_t y)>;
   // `box` gives the error box while one is open, whose surface's input is
-  // its own.
+  // its own; `bar` the window's own title bar while it has one.
   WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
               std::function<wl_surface*()> mainSurface, ToClient toClient,
-              std::function<WaylandBoxInput*()> box);
+              std::function<WaylandBoxInput*()> box, std::function<WaylandBarInput*()> bar);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;
@@ -60,6 +62,7 @@ class WaylandSeat {
   std::function<wl_surface*()> mainSurface_;
   ToClient toClient_;
   std::function<WaylandBoxInput*()> box_;
+  std::function<WaylandBarInput*()> bar_;
   wl_surface* entered_ = nullptr;  // the surface the pointer is on
   std::unique_ptr<WaylandKeyboard> keyboard_;
   wl_pointer* pointer_ = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+struct wl_seat;
 struct wl_surface;
 
 #include "platform/core/backend.h"
@@ -25,12 +26,23 @@ struct WaylandBoxInput {
   std::function<void(std::int32_t x, std::int32_t y, bool pressed)> button;
 };
 
+// The main window's own title bar while it has one: the surface whose
+// input is the bar's, and what the bar does with a press of the pointer's
+// left button there (24.8 fixed point, the surface's coordinates), made
+// through `seat` with the press's serial.
+struct WaylandBarInput {
+  wl_surface* surface = nullptr;
+  std::function<void(std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial)>
+      pressed;
+};
+
 struct WaylandSession {
   explicit WaylandSession(std::unique_ptr<WaylandConnection> c) : connection(std::move(c)) {}
   std::unique_ptr<WaylandConnection> connection;
   WaylandWindow* mainWindow = nullptr;  // while it exists; the window sets and clears it
   std::function<void(const Event&)> post;  // queues an event for the loop
   WaylandBoxInput* boxInput = nullptr;  // while an error box is open; the box sets and clears it
+  WaylandBarInput* barInput = nullptr;  // while the window draws its own bar; the bar sets and clears it
 };
 
 }  // namespace platform

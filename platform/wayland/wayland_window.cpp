@@ -3,10 +3,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/coordinate_spaces.h"
 #include "platform/core/cp932.h"
+#include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
@@ -51,12 +51,14 @@ WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
   xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
   xdg_toplevel_set_app_id(toplevel_, "kibra");
   if (zxdg_decoration_manager_v1* const decorations = connection_.DecorationManager()) {
-    // The compositor's answer (its configure) is taken as it comes: the
-    // window looks the same either way.
+    // The compositor's answer comes before the configure that applies it.
     static const zxdg_toplevel_decoration_v1_listener decorationListener{
-        .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
+        .configure = [](void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+          static_cast<WaylandWindow*>(data)->ownDecorations_ =
+              mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+        }};
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
-    zxdg_toplevel_decoration_v1_add_listener(decoration_, &decorationListener, nullptr);
+    zxdg_toplevel_decoration_v1_add_listener(decoration_, &decorationListener, this);
     zxdg_toplevel_decoration_v1_set_mode(decoration_,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
@@ -77,6 +79,7 @@ WaylandWindow::WaylandWindow(std::shared_ptr<WaylandSession> session,
 
 WaylandWindow::~WaylandWindow() {
   session_->mainWindow = nullptr;
+  titleBar_.reset();
   if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
   xdg_toplevel_destroy(toplevel_);
   xdg_surface_destroy(xdgSurface_);
@@ -96,8 +99,28 @@ Point WaylandWindow::ToScreen(Point client) const {
 }
 
 void WaylandWindow::SetTitle(std::string_view cp932) {
-  xdg_toplevel_set_title(toplevel_, Cp932ToUtf8(cp932).c_str());
+  title_ = Cp932ToUtf8(cp932);
+  xdg_toplevel_set_title(toplevel_, title_.c_str());
+  if (titleBar_) titleBar_->SetTitle(title_);
   connection_.Flush();
+}
+
+bool WaylandWindow::DecorateAsAsked() {
+  const bool own = ownDecorations_ && connection_.Subcompositor() != nullptr;
+  if (own == (titleBar_ != nullptr)) return false;
+  titleBar_.reset();
+  if (own) {
+    titleBar_ = std::make_unique<WaylandTitleBar>(session_, surface_, toplevel_, clientWidth_,
+                                                  scale_.Factor, bufferScale_, title_);
+  }
+  // The bar lies above the surface's origin, in the window's geometry.
+  const std::int32_t width = picture_.Width() / bufferScale_;
+  const std::int32_t height = picture_.Height() / bufferScale_;
+  const std::int32_t bar = titleBar_ ? titleBar_->SurfaceHeight() : 0;
+  xdg_surface_set_window_geometry(xdgSurface_, 0, -bar, width, height + bar);
+  xdg_toplevel_set_min_size(toplevel_, width, height + bar);
+  xdg_toplevel_set_max_size(toplevel_, width, height + bar);
+  return true;
 }
 
 void WaylandWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,
@@ -129,7 +152,7 @@ void WaylandWindow::Present() {
   WaylandShmBuffer* buffer = FreeBuffer();
   if (buffer == nullptr) return;
   frameWaiting_ = false;
-  std::memcpy(buffer->Data(), picture_.Bytes().data(), buffer->Bytes());
+  CopyOpaque(buffer->Data(), picture_.Bytes());
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   if (connection_.CompositorVersion() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(surface_, 0, 0, picture_.Width(), picture_.Height());
@@ -153,12 +176,21 @@ Point WaylandWindow::ClientPixelAt(std::int32_t x, std::int32_t y) const {
 
 void WaylandWindow::PresentWaiting() {
   if (frameWaiting_) Present();
+  if (titleBar_) titleBar_->ShowWaiting();
 }
 
 void WaylandWindow::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   auto& self = *static_cast<WaylandWindow*>(data);
   xdg_surface_ack_configure(surface, serial);
-  if (self.configured_) return;
+  const bool decorationChanged = self.DecorateAsAsked();
+  if (self.configured_) {
+    // The bar's place and the window's geometry come with a commit.
+    if (decorationChanged) {
+      wl_surface_commit(self.surface_);
+      self.connection_.Flush();
+    }
+    return;
+  }
   self.configured_ = true;
   // The first frame: what the window holds now, then a repaint by the
   // program, as an X server's first exposure asks for.

@@ -4,12 +4,15 @@
 // taken), with app_id "kibra" so that the desktop entry names it and gives
 // its icon, and the compositor's close as the window's close. Its title bar
 // and close box are the compositor's, asked for through xdg-decoration
-// where the compositor offers it; elsewhere (weston, GNOME) the window has
-// none.
+// where the compositor offers it; where it does not (weston, GNOME) or
+// answers that the client draws them, the window draws its own above the
+// client area (platform/wayland/wayland_title_bar.h), and its geometry and
+// fixed size take the bar in.
 //
 // The window keeps its picture in device pixels and shows it through
-// wl_shm buffers of its own: each frame is copied into a buffer that the
-// compositor has released, attached, damaged and committed; with every
+// wl_shm buffers of its own: each frame is copied, with each pixel's
+// unused byte set (platform/wayland/wayland_drawing.h), into a buffer that
+// the compositor has released, attached, damaged and committed; with every
 // buffer still held, the frame waits for the next release. At a scale S
 // above 1 the buffers are S times the logical size and every copy is
 // enlarged as it is made. The surface's buffer scale is the output's, so
@@ -32,6 +35,7 @@
 #include "platform/core/scale.h"
 #include "platform/wayland/wayland_session.h"
 #include "platform/wayland/wayland_shm_buffer.h"
+#include "platform/wayland/wayland_title_bar.h"
 
 struct wl_array;
 struct wl_surface;
@@ -76,6 +80,9 @@ class WaylandWindow final : public NativeWindow {
  private:
   void Present();
   WaylandShmBuffer* FreeBuffer();
+  // Gives the window its own title bar, or takes it away, as the last
+  // decoration mode asks; whether anything changed.
+  bool DecorateAsAsked();
 
   static void Configure(void*, xdg_surface*, std::uint32_t);
   static void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*);
@@ -92,6 +99,9 @@ class WaylandWindow final : public NativeWindow {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  bool ownDecorations_ = true;  // the compositor's last word: the client draws them
+  std::string title_;  // UTF-8
+  std::unique_ptr<WaylandTitleBar> titleBar_;  // while the window draws its own
   std::vector<std::unique_ptr<WaylandShmBuffer>> buffers_;
   bool configured_ = false;
   bool frameWaiting_ = false;

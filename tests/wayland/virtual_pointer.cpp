@@ -1,10 +1,13 @@
 // The tests' pointer on a wlroots compositor: moves the seat's pointer to a
 // place of the layout of outputs and, when asked, clicks the left button
-// there, through the compositor's virtual pointer.
+// there, or drags from there, through the compositor's virtual pointer.
 //
-//   wayland_virtual_pointer X Y WIDTH HEIGHT [click]
+//   wayland_virtual_pointer X Y WIDTH HEIGHT [click | drag DX DY]
 //
 // (X, Y) in logical pixels of the layout, WIDTH x HEIGHT the layout's size.
+// A drag presses the left button at (X, Y), gives the client under it
+// half a second to answer the press (a window's own title bar asks the
+// compositor to move the window), moves to (X + DX, Y + DY) and releases.
 // Prints "ready" once the compositor has taken the events and sent on what
 // they made, then stays until it is ended: the seat has a pointer only while
 // a pointing device is there, and a headless compositor has no other.
@@ -12,6 +15,7 @@
 // pointer, and 0 when the compositor goes.
 
 #include <linux/input-event-codes.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdio>
@@ -49,8 +53,10 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "click") == 0)) {
-    return Fail("usage: wayland_virtual_pointer X Y WIDTH HEIGHT [click]");
+  const bool click = argc == 6 && std::strcmp(argv[5], "click") == 0;
+  const bool drag = argc == 8 && std::strcmp(argv[5], "drag") == 0;
+  if (argc != 5 && !click && !drag) {
+    return Fail("usage: wayland_virtual_pointer X Y WIDTH HEIGHT [click | drag DX DY]");
   }
   const auto number = [](const char* text) {
     return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
@@ -69,10 +75,25 @@ int main(int argc, char** argv) {
   zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, number(argv[1]), number(argv[2]),
                                           number(argv[3]), number(argv[4]));
   zwlr_virtual_pointer_v1_frame(pointer);
-  if (argc == 6) {
+  if (click) {
     zwlr_virtual_pointer_v1_button(pointer, 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     zwlr_virtual_pointer_v1_button(pointer, 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+  } else if (drag) {
+    zwlr_virtual_pointer_v1_button(pointer, 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+    if (wl_display_roundtrip(display) < 0) return Fail("the compositor went away");
+    usleep(500000);
+    const auto moved = [](const char* from, const char* by) {
+      return static_cast<std::uint32_t>(std::strtol(from, nullptr, 10) +
+                                        std::strtol(by, nullptr, 10));
+    };
+    zwlr_virtual_pointer_v1_motion_absolute(pointer, 3, moved(argv[1], argv[6]),
+                                            moved(argv[2], argv[7]), number(argv[3]),
+                                            number(argv[4]));
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, 4, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer);
   }
   // Two round trips: the compositor answers the second only after it has

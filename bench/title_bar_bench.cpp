@@ -1,0 +1,64 @@
+// The title bar the Wayland window draws itself, drawn again for each tick's
+// title: the bar's picture with the title in the error box's font, then put
+// into a buffer at scales 1 and 2; and the copy of a 540 x 400 frame into
+// a buffer with each pixel's fourth byte set, beside a plain memcpy.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/bgrx_image.h"
+#include "platform/wayland/wayland_box_font.h"
+#include "platform/wayland/wayland_drawing.h"
+#include "platform/wayland/wayland_title_bar_picture.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int Width = 540;
+// A tick's title, as the program writes it.
+const std::string Title =
+    "[Vornet] ver 1.1     [\xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2:27259p]        "
+    "\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE6\x99\x82\xE9\x96\x93\xEF\xBC\x9A" "1:1"
+    "\xE6\x99\x82\xE9\x96\x93";
+
+void TitleBarDrawn(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const std::unique_ptr<WaylandBoxFont> font = WaylandBoxFont::ForText(Title);
+  if (!font) {
+    state.SkipWithError("fontconfig offers no font");
+    return;
+  }
+  std::vector<std::uint8_t> buffer(std::size_t(Width) * scale * title_bar::Height * scale * 4);
+  for (auto _ : state) {
+    BgrxImage picture(Width, title_bar::Height, title_bar::Face);
+    title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, Title,
+                    font.get());
+    CopyEnlarged(picture, buffer.data(), scale);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+BENCHMARK(TitleBarDrawn)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void FrameCopied(benchmark::State& state) {
+  const bool opaque = state.range(0) != 0;
+  const std::vector<std::uint8_t> frame(std::size_t(Width) * 400 * 4, 0x37);
+  std::vector<std::uint8_t> buffer(frame.size());
+  for (auto _ : state) {
+    if (opaque) {
+      CopyOpaque(buffer.data(), frame);
+    } else {
+      std::memcpy(buffer.data(), frame.data(), frame.size());
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetLabel(opaque ? "fourth byte set" : "memcpy");
+}
+BENCHMARK(FrameCopied)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

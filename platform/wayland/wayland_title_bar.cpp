@@ -1,0 +1,117 @@
+#include "platform/wayland/wayland_title_bar.h"
+
+#include <wayland-client.h>
+
+#include "platform/core/bgrx_image.h"
+#include "platform/wayland/wayland_drawing.h"
+#include "platform/wayland/wayland_title_bar_picture.h"
+#include "platform/wayland/xdg-shell-client.h"
+
+namespace platform {
+
+namespace {
+
+// One buffer shown and one drawn; a third covers a compositor that holds
+// two.
+constexpr std::size_t MaxBuffers = 3;
+
+}  // namespace
+
+WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
+                                 xdg_toplevel* toplevel, std::int32_t logicalWidth,
+                                 std::int32_t scale, std::int32_t bufferScale,
+                                 std::string utf8Title)
+    : session_(std::move(session)),
+      connection_(*session_->connection),
+      toplevel_(toplevel),
+      logicalWidth_(logicalWidth),
+      scale_(scale),
+      bufferScale_(bufferScale),
+      title_(std::move(utf8Title)) {
+  surface_ = wl_compositor_create_surface(connection_.Compositor());
+  subsurface_ =
+      wl_subcompositor_get_subsurface(connection_.Subcompositor(), surface_, parent);
+  wl_subsurface_set_position(subsurface_, 0, -SurfaceHeight());
+  wl_subsurface_set_desync(subsurface_);
+  wl_surface_set_buffer_scale(surface_, bufferScale_);
+  input_.surface = surface_;
+  input_.pressed = [this](std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial) {
+    Pressed(x, y, seat, serial);
+  };
+  session_->barInput = &input_;
+  Show();
+}
+
+WaylandTitleBar::~WaylandTitleBar() {
+  if (session_->barInput == &input_) session_->barInput = nullptr;
+  wl_subsurface_destroy(subsurface_);
+  wl_surface_destroy(surface_);
+  buffers_.clear();
+}
+
+std::int32_t WaylandTitleBar::SurfaceHeight() const {
+  return title_bar::Height * scale_ / bufferScale_;
+}
+
+void WaylandTitleBar::SetTitle(std::string utf8Title) {
+  if (utf8Title == title_) return;
+  title_ = std::move(utf8Title);
+  Show();
+}
+
+void WaylandTitleBar::ShowWaiting() {
+  if (waiting_) Show();
+}
+
+WaylandShmBuffer* WaylandTitleBar::FreeBuffer() {
+  for (const auto& buffer : buffers_) {
+    if (!buffer->Busy()) return buffer.get();
+  }
+  if (buffers_.size() >= MaxBuffers) return nullptr;
+  buffers_.push_back(std::make_unique<WaylandShmBuffer>(
+      connection_.Shm(), logicalWidth_ * scale_, title_bar::Height * scale_));
+  return buffers_.back().get();
+}
+
+void WaylandTitleBar::Show() {
+  waiting_ = true;
+  WaylandShmBuffer* buffer = FreeBuffer();
+  if (buffer == nullptr) return;
+  waiting_ = false;
+  // The font is chosen as the error box's for its text; the titles keep to
+  // one kind of text, so it is opened again only when the kind changes.
+  const bool plain = WaylandBoxFont::TakesPlainFont(title_);
+  if (!font_ || plain != fontPlain_) {
+    font_ = WaylandBoxFont::ForText(title_);
+    fontPlain_ = plain;
+  }
+  BgrxImage picture(logicalWidth_, title_bar::Height, title_bar::Face);
+  title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, title_,
+                  font_.get());
+  CopyEnlarged(picture, buffer->Data(), scale_);
+  wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
+  wl_surface_damage(surface_, 0, 0, logicalWidth_ * scale_ / bufferScale_, SurfaceHeight());
+  wl_surface_commit(surface_);
+  buffer->MarkAttached();
+  connection_.Flush();
+}
+
+void WaylandTitleBar::Pressed(std::int32_t x, std::int32_t y, wl_seat* seat,
+                              std::uint32_t serial) {
+  // The bar's pixel the press lies in: the device pixel first, as the
+  // window's pointer mapping takes it.
+  const auto pixel = [this](std::int32_t fixed) {
+    return static_cast<std::int32_t>((std::int64_t{fixed} * bufferScale_) >> 8) / scale_;
+  };
+  switch (title_bar::PartAt(pixel(x), pixel(y), logicalWidth_)) {
+    case title_bar::Part::Close:
+      session_->post(Event{.What = Event::Kind::Close});
+      break;
+    case title_bar::Part::Caption:
+      xdg_toplevel_move(toplevel_, seat, serial);
+      connection_.Flush();
+      break;
+  }
+}
+
+}  // namespace platform

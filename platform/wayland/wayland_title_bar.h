@@ -1,0 +1,67 @@
+#pragma once
+// The main window's title bar where the compositor leaves it to the client
+// (it offers no xdg-decoration, as weston and GNOME, or answers it with
+// client-side mode): a subsurface of the window's surface lying right
+// above it, as wide as it, drawn (platform/wayland/wayland_title_bar_picture.h)
+// into wl_shm buffers of its own at the window's scale (each of the bar's
+// pixels an S x S block) and buffer scale, and drawn again for each new
+// title. Its commits show at once, apart from the window's frames. A press
+// of the left button on its close box posts the window's Close, as the
+// compositor's close does; a press elsewhere on it lets the compositor move
+// the window. Internal to the Wayland backend.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/wayland_box_font.h"
+#include "platform/wayland/wayland_session.h"
+#include "platform/wayland/wayland_shm_buffer.h"
+
+struct wl_subsurface;
+struct wl_surface;
+struct xdg_toplevel;
+
+namespace platform {
+
+class WaylandTitleBar {
+ public:
+  // Over `parent`, the surface of `toplevel`, whose client area is
+  // `logicalWidth` of the program's pixels wide; `scale` device pixels to
+  // one of them and `bufferScale` device pixels to one of the surface's,
+  // as the window's. The compositor must offer wl_subcompositor.
+  WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
+                  xdg_toplevel* toplevel, std::int32_t logicalWidth, std::int32_t scale,
+                  std::int32_t bufferScale, std::string utf8Title);
+  ~WaylandTitleBar();
+  WaylandTitleBar(const WaylandTitleBar&) = delete;
+  WaylandTitleBar& operator=(const WaylandTitleBar&) = delete;
+
+  // The bar's height in the parent surface's pixels.
+  std::int32_t SurfaceHeight() const;
+  void SetTitle(std::string utf8Title);
+  // Shows a title that waited for a buffer, once the compositor has
+  // released one.
+  void ShowWaiting();
+
+ private:
+  void Show();
+  WaylandShmBuffer* FreeBuffer();
+  void Pressed(std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial);
+
+  std::shared_ptr<WaylandSession> session_;
+  WaylandConnection& connection_;
+  xdg_toplevel* toplevel_;
+  std::int32_t logicalWidth_, scale_, bufferScale_;
+  std::string title_;
+  std::unique_ptr<WaylandBoxFont> font_;  // for the title; none where no font opens
+  bool fontPlain_ = false;  // whether font_ is the one for plain text
+  wl_surface* surface_ = nullptr;
+  wl_subsurface* subsurface_ = nullptr;
+  std::vector<std::unique_ptr<WaylandShmBuffer>> buffers_;
+  bool waiting_ = false;
+  WaylandBarInput input_;
+};
+
+}  // namespace platform
