@@ -13,6 +13,7 @@
 #include "platform/wayland/wayland_box_font.h"
 #include "platform/wayland/wayland_shm_buffer.h"
 #include "platform/wayland/wayland_window.h"
+#include "platform/wayland/viewporter-client.h"
 #include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
@@ -51,12 +52,14 @@ struct WaylandErrorBox::Parts {
   std::vector<std::string> lines;
   std::unique_ptr<WaylandBoxFont> font;
   Layout layout;
-  // The main window's: device pixels to a pixel of the layout, and to one
-  // of the surface's.
-  std::int32_t scale = 1, bufferScale = 1;
+  // The main window's: device pixels to a pixel of the layout; and how the
+  // buffer is shown, as the main window's would be.
+  std::int32_t scale = 1;
+  SurfaceFit fit;
   std::unique_ptr<WaylandShmBuffer> buffer;
   WaylandBoxInput input;
   wl_surface* surface = nullptr;
+  wp_viewport* viewport = nullptr;
   xdg_surface* xdgSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
@@ -102,8 +105,8 @@ struct WaylandErrorBox::Parts {
       for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
     }
   }
-  std::int32_t SurfaceWidth() const { return layout.Width * scale / bufferScale; }
-  std::int32_t SurfaceHeight() const { return layout.Height * scale / bufferScale; }
+  std::int32_t SurfaceWidth() const { return fit.surface.Width; }
+  std::int32_t SurfaceHeight() const { return fit.surface.Height; }
 
   static void Configure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
     auto& self = *static_cast<Parts*>(data);
@@ -135,15 +138,10 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
                         parts.font->Ascent() + parts.font->Descent() + LineGap);
   WaylandConnection& connection = *parts.session->connection;
   const WaylandWindow* owner = parts.session->mainWindow;
-  if (owner != nullptr) {
-    parts.scale = owner->GetScale().Factor;
-    parts.bufferScale = owner->BufferScale();
-  }
-  // A buffer's size must be a whole number of the surface's pixels.
-  if ((parts.layout.Width * parts.scale) % parts.bufferScale != 0 ||
-      (parts.layout.Height * parts.scale) % parts.bufferScale != 0) {
-    parts.bufferScale = 1;
-  }
+  if (owner != nullptr) parts.scale = owner->GetScale().Factor;
+  const DeviceSize bufferSize{parts.layout.Width * parts.scale, parts.layout.Height * parts.scale};
+  parts.fit = owner != nullptr ? owner->FitFor(bufferSize)
+                               : FitSurface(bufferSize, ScreenScaleHint{});
   parts.buffer = std::make_unique<WaylandShmBuffer>(
       connection.Shm(), parts.layout.Width * parts.scale, parts.layout.Height * parts.scale);
   parts.Draw();
@@ -156,6 +154,10 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
       .configure_bounds = nullptr,
       .wm_capabilities = nullptr};
   parts.surface = wl_compositor_create_surface(connection.Compositor());
+  if (parts.fit.viewport && connection.Viewporter() != nullptr) {
+    parts.viewport = wp_viewporter_get_viewport(connection.Viewporter(), parts.surface);
+    wp_viewport_set_destination(parts.viewport, parts.SurfaceWidth(), parts.SurfaceHeight());
+  }
   parts.xdgSurface = xdg_wm_base_get_xdg_surface(connection.WmBase(), parts.surface);
   xdg_surface_add_listener(parts.xdgSurface, &surfaceListener, &parts);
   parts.toplevel = xdg_surface_get_toplevel(parts.xdgSurface);
@@ -166,7 +168,7 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   xdg_toplevel_set_title(parts.toplevel, std::string(utf8Title).c_str());
   xdg_toplevel_set_min_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
   xdg_toplevel_set_max_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
-  wl_surface_set_buffer_scale(parts.surface, parts.bufferScale);
+  wl_surface_set_buffer_scale(parts.surface, parts.fit.bufferScale);
   if (zxdg_decoration_manager_v1* const decorations = connection.DecorationManager()) {
     static const zxdg_toplevel_decoration_v1_listener decorationListener{
         .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
@@ -186,8 +188,8 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
     }
   };
   parts.input.button = [&parts](std::int32_t surfaceX, std::int32_t surfaceY, bool pressed) {
-    const std::int32_t x = surfaceX * parts.bufferScale / parts.scale;
-    const std::int32_t y = surfaceY * parts.bufferScale / parts.scale;
+    const DevicePoint device = parts.fit.DeviceAt(surfaceX * 256, surfaceY * 256);
+    const std::int32_t x = device.X / parts.scale, y = device.Y / parts.scale;
     // OK counts where the press began on it and the release ends on it.
     if (pressed) {
       parts.buttonPressed = parts.OnButton(x, y);
@@ -206,6 +208,7 @@ WaylandErrorBox::~WaylandErrorBox() {
   if (parts.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(parts.decoration);
   if (parts.toplevel != nullptr) xdg_toplevel_destroy(parts.toplevel);
   if (parts.xdgSurface != nullptr) xdg_surface_destroy(parts.xdgSurface);
+  if (parts.viewport != nullptr) wp_viewport_destroy(parts.viewport);
   if (parts.surface != nullptr) wl_surface_destroy(parts.surface);
   parts.buffer.reset();
   if (parts.surface != nullptr) parts.session->connection->Flush();
