@@ -94,15 +94,19 @@ struct WaylandErrorBox::Parts {
                by + (ButtonHeight - font->Ascent() - font->Descent()) / 2 + font->Ascent(), word,
                Ink);
     // Each pixel of the layout an S x S block of device pixels, as the
-    // main window's.
+    // main window's, in a buffer whose margin (where it is larger, to be
+    // shown 1:1 through a viewport) is the background.
+    const BgrxView shown{buffer->Data(), fit.buffer.Width, fit.buffer.Height};
+    FillBgrx(shown, Background);
+    const std::size_t stride = static_cast<std::size_t>(shown.Width) * 4;
     const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * scale * 4;
     for (int y = 0; y < picture.Height(); ++y) {
-      std::uint8_t* row = buffer->Data() + static_cast<std::size_t>(y) * scale * rowBytes;
+      std::uint8_t* row = shown.Pixels + static_cast<std::size_t>(y) * scale * stride;
       const std::uint8_t* from = picture.Bytes().data() + static_cast<std::size_t>(y) * picture.Stride();
       for (int x = 0; x < picture.Width(); ++x) {
         for (int copy = 0; copy < scale; ++copy) std::memcpy(row + (x * scale + copy) * 4, from + x * 4, 4);
       }
-      for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * rowBytes, row, rowBytes);
+      for (int copy = 1; copy < scale; ++copy) std::memcpy(row + copy * stride, row, rowBytes);
     }
   }
   std::int32_t SurfaceWidth() const { return fit.surface.Width; }
@@ -139,11 +143,12 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   WaylandConnection& connection = *parts.session->connection;
   const WaylandWindow* owner = parts.session->mainWindow;
   if (owner != nullptr) parts.scale = owner->GetScale().Factor;
-  const DeviceSize bufferSize{parts.layout.Width * parts.scale, parts.layout.Height * parts.scale};
-  parts.fit = owner != nullptr ? owner->FitFor(bufferSize)
-                               : FitSurface(bufferSize, ScreenScaleHint{});
-  parts.buffer = std::make_unique<WaylandShmBuffer>(
-      connection.Shm(), parts.layout.Width * parts.scale, parts.layout.Height * parts.scale);
+  const DeviceSize pictureSize{parts.layout.Width * parts.scale,
+                               parts.layout.Height * parts.scale};
+  parts.fit = owner != nullptr ? owner->FitFor(pictureSize)
+                               : FitSurface(pictureSize, ScreenScaleHint{});
+  parts.buffer = std::make_unique<WaylandShmBuffer>(connection.Shm(), parts.fit.buffer.Width,
+                                                    parts.fit.buffer.Height);
   parts.Draw();
 
   static const xdg_surface_listener surfaceListener{.configure = Parts::Configure};

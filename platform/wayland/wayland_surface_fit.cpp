@@ -40,14 +40,28 @@ std::int32_t ViewportLength(std::int32_t device, std::uint32_t preferred) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(nearest, 1));
 }
 
-SurfaceFit FitSurface(DeviceSize buffer, const ScreenScaleHint& hint) {
-  SurfaceFit fit{.buffer = buffer};
+std::int32_t LengthShownWhole(std::int32_t device, std::uint32_t preferred) {
+  // One more destination pixel shows about scale more device pixels: a
+  // whole one lies within that many (and one) of any length.
+  const std::int64_t most = std::int64_t{device} + preferred / FractionalScaleDenominator + 2;
+  for (std::int64_t length = device; length < most; ++length) {
+    const auto candidate = static_cast<std::int32_t>(length);
+    if (ShownLength(ViewportLength(candidate, preferred), preferred) == length) return candidate;
+  }
+  return device;
+}
+
+SurfaceFit FitSurface(DeviceSize picture, const ScreenScaleHint& hint) {
+  SurfaceFit fit{.buffer = picture};
   if (hint.preferred > 0) {
     fit.viewport = true;
-    fit.surface = {ViewportLength(buffer.Width, hint.preferred),
-                   ViewportLength(buffer.Height, hint.preferred)};
+    fit.buffer = {LengthShownWhole(picture.Width, hint.preferred),
+                  LengthShownWhole(picture.Height, hint.preferred)};
+    fit.surface = {ViewportLength(fit.buffer.Width, hint.preferred),
+                   ViewportLength(fit.buffer.Height, hint.preferred)};
     return fit;
   }
+  const DeviceSize buffer = picture;
   const std::int32_t scale = std::max(hint.outputScale, 1);
   fit.bufferScale = buffer.Width % scale == 0 && buffer.Height % scale == 0 ? scale : 1;
   fit.surface = {buffer.Width / fit.bufferScale, buffer.Height / fit.bufferScale};

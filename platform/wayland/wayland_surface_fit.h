@@ -10,7 +10,10 @@
 //   1 and the surface's size is the viewport's destination, the buffer's
 //   size divided by the fractional scale, rounded so that the compositor,
 //   multiplying back and rounding halves away from zero, lands on the
-//   buffer's size again: each device pixel one of the screen's.
+//   buffer's size again: each device pixel one of the screen's. Where no
+//   destination does that for the picture's size (400 at 150 % would be
+//   266.7, shown 399 or 401), the buffer is a pixel or two larger than the
+//   picture, the picture at its top-left and the rest the background.
 //
 // Either way the picture's scale, the device pixels to one of the
 // program's, is a whole number: at 150 % it is 2, each logical pixel a
@@ -43,7 +46,7 @@ struct ScreenScaleHint {
 Scale PictureScale(ScaleRequest request, const ScreenScaleHint& hint);
 
 struct SurfaceFit {
-  DeviceSize buffer{0, 0};
+  DeviceSize buffer{0, 0};       // the picture's size, or a little more
   std::int32_t bufferScale = 1;  // wl_surface.set_buffer_scale
   bool viewport = false;         // whether `surface` is a viewport's destination
   LogicalSize surface{0, 0};     // the surface's size, in the compositor's logical pixels
@@ -55,14 +58,20 @@ struct SurfaceFit {
   DevicePoint DeviceAt(std::int32_t fixedX, std::int32_t fixedY) const;
 };
 
-// How a buffer of `buffer` device pixels is shown. A buffer scale that does
-// not divide the buffer's size (which the protocol forbids) falls back to 1.
-SurfaceFit FitSurface(DeviceSize buffer, const ScreenScaleHint& hint);
+// How a picture of `picture` device pixels is shown, in a buffer of that
+// size or, through a viewport, the least larger one it lands 1:1. A buffer
+// scale that does not divide the buffer's size (which the protocol
+// forbids) falls back to 1.
+SurfaceFit FitSurface(DeviceSize picture, const ScreenScaleHint& hint);
 
 // The viewport's destination length for `device` pixels at `preferred`
 // 120ths: the length nearest device / scale whose product with the scale,
 // rounded half away from zero, is `device` again; the nearest length where
 // none is. At least 1.
 std::int32_t ViewportLength(std::int32_t device, std::uint32_t preferred);
+
+// The least length from `device` up that a viewport's destination at
+// `preferred` 120ths shows 1:1.
+std::int32_t LengthShownWhole(std::int32_t device, std::uint32_t preferred);
 
 }  // namespace platform

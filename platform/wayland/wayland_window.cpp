@@ -123,7 +123,10 @@ void WaylandWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t wi
       ToDevice(LogicalPoint{clip.DestX + clip.Width, clip.DestY + clip.Height}, scale_);
   const Rect written{from.X, from.Y, to.X, to.Y};
   const BgrxView view = frames_.BeginWrite(written);
-  CopyAtScale(view, scale_, x, y, width, height, source, sourceX, sourceY);
+  // Clipped to the client area: a buffer a pixel larger than the picture
+  // keeps its margin the background.
+  CopyAtScale(view, scale_, clip.DestX, clip.DestY, clip.Width, clip.Height, source, clip.SourceX,
+              clip.SourceY);
   frames_.Written(written);
   Present();
 }

@@ -72,9 +72,9 @@ class WaylandWindow final : public NativeWindow {
   xdg_toplevel* Toplevel() const { return toplevel_; }
   // The picture's: device pixels to a logical pixel of the program.
   Scale GetScale() const { return scale_; }
-  // How a buffer of `buffer` device pixels is shown on the screen the
+  // How a picture of `picture` device pixels is shown on the screen the
   // window is on: the main window's own, and a dialog's.
-  SurfaceFit FitFor(DeviceSize buffer) const { return FitSurface(buffer, hint_); }
+  SurfaceFit FitFor(DeviceSize picture) const { return FitSurface(picture, hint_); }
   // Takes what the compositor now says of the screen the surface is on
   // (an output's scale changed, or one went away).
   void TakeScreenScale();
