@@ -400,4 +400,14 @@ void ScalingCompositor::MoveToOutput(std::size_t output) {
   });
 }
 
+void ScalingCompositor::SetOutputScale(std::size_t output, std::int32_t scale) {
+  std::lock_guard lock(state_->mutex);
+  state_->asked.push_back([this, output, scale] {
+    if (wl_resource* resource = state_->outputs[output]) {
+      wl_output_send_scale(resource, scale);
+      wl_output_send_done(resource);
+    }
+  });
+}
+
 }  // namespace e2e

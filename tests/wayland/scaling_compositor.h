@@ -58,9 +58,11 @@ class ScalingCompositor {
   // Buffers whose pixels changed between their commit and their release.
   int WrittenWhileHeld() const;
   // Tells every surface a new preferred scale; moves every surface to
-  // another output (a leave, then an enter).
+  // another output (a leave, then an enter); gives an output a new scale
+  // (its scale, then done).
   void SendPreferredScale(std::uint32_t scale);
   void MoveToOutput(std::size_t output);
+  void SetOutputScale(std::size_t output, std::int32_t scale);
 
   struct State;
 

@@ -286,6 +286,16 @@ TEST(waylandKibraScreenScaleChange, TakesTheScaleOfTheOutputItMovesTo) {
   EXPECT_TRUE(program->Running()) << program->Output();
 }
 
+TEST(waylandKibraScreenScaleChange, TakesTheNewScaleOfItsOutput) {
+  ScalingCompositor compositor({.outputScales = {1}});
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, {}}));
+  compositor.SetOutputScale(0, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 2, {}}));
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
 TEST(waylandKibraScreenScaleChange, TakesANewPreferredScale) {
   ScalingCompositor compositor(Fractional(120));
   std::optional<ChildProcess> program = StartOn(compositor);
