@@ -1,12 +1,12 @@
 // The title bar the Wayland window draws itself, drawn again for each tick's
 // title: the bar's picture with the title in the error box's font, then put
 // into a buffer at scales 1 and 2; and the copy of a 540 x 400 frame into
-// a buffer with each pixel's fourth byte set, beside a plain memcpy.
+// a buffer with each pixel's fourth byte set, beside the same copy with it
+// cleared.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +39,8 @@ void TitleBarDrawn(benchmark::State& state) {
     BgrxImage picture(Width, title_bar::Height, title_bar::Face);
     title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, Title,
                     font.get());
-    CopyEnlarged(picture, buffer.data(), scale);
+    CopyEnlarged(picture, BgrxView{buffer.data(), Width * scale, title_bar::Height * scale},
+                 scale);
     benchmark::DoNotOptimize(buffer.data());
   }
 }
@@ -47,17 +48,15 @@ BENCHMARK(TitleBarDrawn)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void FrameCopied(benchmark::State& state) {
   const bool opaque = state.range(0) != 0;
-  const std::vector<std::uint8_t> frame(std::size_t(Width) * 400 * 4, 0x37);
+  std::vector<std::uint8_t> frame(std::size_t(Width) * 400 * 4, 0x37);
+  const BitmapHandle source{frame.data(), Width, 400, Width * 4, PixelFormat::pf32bit, nullptr};
   std::vector<std::uint8_t> buffer(frame.size());
+  const BgrxView view{buffer.data(), Width, 400, opaque ? OpaqueX : std::uint8_t{0}};
   for (auto _ : state) {
-    if (opaque) {
-      CopyOpaque(buffer.data(), frame);
-    } else {
-      std::memcpy(buffer.data(), frame.data(), frame.size());
-    }
+    CopyAtScale(view, Scale{1}, 0, 0, Width, 400, source, 0, 0);
     benchmark::DoNotOptimize(buffer.data());
   }
-  state.SetLabel(opaque ? "fourth byte set" : "memcpy");
+  state.SetLabel(opaque ? "fourth byte set" : "fourth byte cleared");
 }
 BENCHMARK(FrameCopied)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -26,3 +26,21 @@ function(kibra_wayland_protocol out name xml)
   set_source_files_properties(${dir}/${name}-protocol.c PROPERTIES COMPILE_OPTIONS "-w")
   set(${out} ${${out}} ${dir}/${name}-client.h ${dir}/${name}-protocol.c PARENT_SCOPE)
 endfunction()
+
+# kibra_wayland_server_protocol(OUT NAME XML): the server side, for the
+# tests' own compositors, as NAME-server.h and NAME-protocol.c, in the
+# same place and way as kibra_wayland_protocol.
+function(kibra_wayland_server_protocol out name xml)
+  file(RELATIVE_PATH room ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${room})
+  add_custom_command(
+    OUTPUT ${dir}/${name}-server.h ${dir}/${name}-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${WAYLAND_SCANNER} server-header ${xml} ${dir}/${name}-server.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${dir}/${name}-protocol.c
+    DEPENDS ${xml}
+    COMMENT "Generating the server code of the ${name} protocol"
+    VERBATIM)
+  set_source_files_properties(${dir}/${name}-protocol.c PROPERTIES COMPILE_OPTIONS "-w")
+  set(${out} ${${out}} ${dir}/${name}-server.h ${dir}/${name}-protocol.c PARENT_SCOPE)
+endfunction()

@@ -26,11 +26,19 @@ int SourceBytesPerPixel(PixelFormat format) {
 constexpr std::uint32_t KeepBlueGreenRed =
     std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
-void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+// The view's X byte in the place of a pixel's fourth byte, loaded as one
+// 32-bit word, to be or'ed in.
+std::uint32_t FourthWord(const BgrxView& view) {
+  return std::endian::native == std::endian::little ? std::uint32_t{view.Fourth} << 24
+                                                     : std::uint32_t{view.Fourth};
+}
+
+void PutBgr(std::uint8_t* out, std::uint8_t blue, std::uint8_t green, std::uint8_t red,
+            std::uint8_t fourth) {
   out[0] = blue;
   out[1] = green;
   out[2] = red;
-  out[3] = 0;
+  out[3] = fourth;
 }
 
 bool HasPixels(const BitmapHandle& source) {
@@ -57,22 +65,24 @@ const std::uint8_t* SourceAt(const BitmapHandle& source, int sourceBytes, std::i
          static_cast<std::size_t>(x) * sourceBytes;
 }
 
-// One source pixel as the word a BGRX pixel is in memory, fourth byte 0.
-std::uint32_t BgrxWordAt(const std::uint8_t* in, const BitmapHandle& source) {
+// One source pixel as the word a BGRX pixel is in memory, with `fourth`
+// (FourthWord's) for its fourth byte.
+std::uint32_t BgrxWordAt(const std::uint8_t* in, const BitmapHandle& source,
+                         std::uint32_t fourth) {
   std::uint32_t word;
   if (source.Format == PixelFormat::pf32bit) {
     std::memcpy(&word, in, 4);
-    return word & KeepBlueGreenRed;
+    return (word & KeepBlueGreenRed) | fourth;
   }
   std::uint8_t bytes[4];
   if (source.Format == PixelFormat::pf8bit) {
     const auto rgb = static_cast<Colour>((*source.Palette)[*in]);
-    PutBgr(bytes, BlueOf(rgb), GreenOf(rgb), RedOf(rgb));
+    PutBgr(bytes, BlueOf(rgb), GreenOf(rgb), RedOf(rgb), 0);
   } else {
-    PutBgr(bytes, in[0], in[1], in[2]);
+    PutBgr(bytes, in[0], in[1], in[2], 0);
   }
   std::memcpy(&word, bytes, 4);
-  return word;
+  return word | fourth;
 }
 
 // Four pixels in one vector register, where the target has them (the
@@ -83,15 +93,17 @@ void StoreFour(std::uint8_t* out, FourPixels pixels) { std::memcpy(out, &pixels,
 
 // One row of `width` 32-bit source pixels, each written Factor times side
 // by side, four source pixels at a time: loaded together, their fourth
-// bytes cleared, spread over Factor vectors and stored whole.
+// bytes set to `fourth` (FourthWord's), spread over Factor vectors and
+// stored whole.
 template <int Factor>
-void WidenRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
+void WidenRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
+                std::uint32_t fourth) {
   static_assert(Factor == 2 || Factor == 3);
   std::int32_t column = 0;
   for (; column + 4 <= width; column += 4, in += 16, out += 16 * Factor) {
     FourPixels pixels;
     std::memcpy(&pixels, in, 16);
-    pixels &= KeepBlueGreenRed;
+    pixels = (pixels & KeepBlueGreenRed) | fourth;
     if constexpr (Factor == 2) {
       StoreFour(out, __builtin_shufflevector(pixels, pixels, 0, 0, 1, 1));
       StoreFour(out + 16, __builtin_shufflevector(pixels, pixels, 2, 2, 3, 3));
@@ -104,19 +116,20 @@ void WidenRow32(const std::uint8_t* in, std::uint8_t* out, std::int32_t width) {
   for (; column < width; ++column, in += 4) {
     std::uint32_t pixel;
     std::memcpy(&pixel, in, 4);
-    pixel &= KeepBlueGreenRed;
+    pixel = (pixel & KeepBlueGreenRed) | fourth;
     for (int copy = 0; copy < Factor; ++copy, out += 4) std::memcpy(out, &pixel, 4);
   }
 }
 
 void WidenRow(const std::uint8_t* in, std::uint8_t* out, std::int32_t width,
-              const BitmapHandle& source, int sourceBytes, std::int32_t factor) {
+              const BitmapHandle& source, int sourceBytes, std::int32_t factor,
+              std::uint32_t fourth) {
   if (source.Format == PixelFormat::pf32bit) {
-    if (factor == 2) return WidenRow32<2>(in, out, width);
-    if (factor == 3) return WidenRow32<3>(in, out, width);
+    if (factor == 2) return WidenRow32<2>(in, out, width, fourth);
+    if (factor == 3) return WidenRow32<3>(in, out, width, fourth);
   }
   for (std::int32_t column = 0; column < width; ++column, in += sourceBytes) {
-    const std::uint32_t pixel = BgrxWordAt(in, source);
+    const std::uint32_t pixel = BgrxWordAt(in, source, fourth);
     for (std::int32_t copy = 0; copy < factor; ++copy, out += 4) std::memcpy(out, &pixel, 4);
   }
 }
@@ -146,7 +159,8 @@ void FillBgrx(BgrxView dest, Colour background) {
   const std::size_t bytes =
       static_cast<std::size_t>(dest.Width) * static_cast<std::size_t>(dest.Height) * 4;
   for (std::size_t i = 0; i < bytes; i += 4) {
-    PutBgr(dest.Pixels + i, BlueOf(background), GreenOf(background), RedOf(background));
+    PutBgr(dest.Pixels + i, BlueOf(background), GreenOf(background), RedOf(background),
+           dest.Fourth);
   }
 }
 
@@ -158,17 +172,18 @@ CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int3
   const CopyRegion region = ClipCopy(dest.Width, dest.Height, x, y, width, height, source.Width,
                                      source.Height, sourceX, sourceY);
   const std::size_t destStride = static_cast<std::size_t>(dest.Width) * 4;
+  const std::uint32_t fourth = FourthWord(dest);
   for (std::int32_t row = 0; row < region.Height; ++row) {
     const std::uint8_t* in = SourceAt(source, sourceBytes, region.SourceX, region.SourceY + row);
     std::uint8_t* out = dest.Pixels + static_cast<std::size_t>(region.DestY + row) * destStride +
                         static_cast<std::size_t>(region.DestX) * 4;
     if (source.Format == PixelFormat::pf32bit) {
-      // The frame of every tick: whole pixels with the fourth byte cleared,
+      // The frame of every tick: whole pixels with the view's fourth byte,
       // in a loop the compiler turns into vector code.
       for (std::int32_t column = 0; column < region.Width; ++column) {
         std::uint32_t pixel;
         std::memcpy(&pixel, in + 4 * column, 4);
-        pixel &= KeepBlueGreenRed;
+        pixel = (pixel & KeepBlueGreenRed) | fourth;
         std::memcpy(out + 4 * column, &pixel, 4);
       }
       continue;
@@ -176,9 +191,9 @@ CopyRegion CopyIntoBgrx(BgrxView dest, std::int32_t x, std::int32_t y, std::int3
     for (std::int32_t column = 0; column < region.Width; ++column, in += sourceBytes, out += 4) {
       if (source.Format == PixelFormat::pf8bit) {
         const auto rgb = static_cast<Colour>((*source.Palette)[*in]);
-        PutBgr(out, BlueOf(rgb), GreenOf(rgb), RedOf(rgb));
+        PutBgr(out, BlueOf(rgb), GreenOf(rgb), RedOf(rgb), dest.Fourth);
       } else {
-        PutBgr(out, in[0], in[1], in[2]);
+        PutBgr(out, in[0], in[1], in[2], dest.Fourth);
       }
     }
   }
@@ -202,7 +217,7 @@ CopyRegion EnlargeIntoBgrx(BgrxView dest, Scale scale, std::int32_t x, std::int3
                         static_cast<std::size_t>(region.DestX) * factor * 4;
     // The first device row of the blocks, then the same bytes again below
     // it, read back while they are still in cache.
-    WidenRow(in, out, region.Width, source, sourceBytes, factor);
+    WidenRow(in, out, region.Width, source, sourceBytes, factor, FourthWord(dest));
     for (std::int32_t copy = 1; copy < factor; ++copy) {
       std::memcpy(out + copy * destStride, out, blockRowBytes);
     }

@@ -4,8 +4,9 @@
 // pixel for pixel or enlarged to a window's scale.
 //
 // Layout: 32 bits per pixel in memory order blue, green, red, X; row 0 is the
-// top row; a row is 4 * Width() bytes with no padding. X is always 0, so two
-// pictures that look the same compare equal byte for byte.
+// top row; a row is 4 * Width() bytes with no padding. X is 0 in a
+// BgrxImage, so two pictures that look the same compare equal byte for byte;
+// a view may ask for another X (BgrxView::Fourth).
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,10 @@ struct BgrxView {
   std::uint8_t* Pixels = nullptr;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  // The X byte that every pixel written into the view gets: 0, but where
+  // the memory's reader takes it as opacity despite the format (a
+  // compositor's screenshot tool), 0xFF.
+  std::uint8_t Fourth = 0;
 };
 
 // Sets every pixel of the view to `background`, a plain RGB colour value.

@@ -2,7 +2,8 @@
 // A window's scale: how many device pixels wide and high one of the
 // program's logical pixels is shown. Always a whole number, so every logical
 // pixel is a square block of one colour and nothing is blurred. One scale
-// per window, chosen when it is made.
+// per window at a time, chosen when it is made and again where the system
+// tells the window of another (a monitor of another DPI, a Wayland output).
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,8 @@ inline constexpr int DpiOfScaleOne = 96;
 // The whole number nearest dpi / 96, a half rounding up (144 DPI gives 2,
 // 240 gives 3), kept within MinScaleFactor..MaxScaleFactor; a DPI that is
 // not above 0 (or not a number) gives 1. The rule of every window system
-// that tells a DPI (X11's Xft.dpi, a monitor's on Windows).
+// that tells a DPI (X11's Xft.dpi, a monitor's on Windows) or a fractional
+// scale (a Wayland compositor's, n / 120 being n * 96 / 120 DPI).
 Scale ScaleForDpi(double dpi);
 
 // The window's scale: the request where there is one, else the system's.

@@ -40,6 +40,9 @@ struct WaylandBackend::State final : LoopSource {
         requestedScale(requested) {
     session->post = [this](const Event& event) { queue.Push(event); };
     Connection().OnSeatAnnounced([this] { TakeSeat(); });
+    Connection().OnOutputsChanged([this] {
+      if (session->mainWindow != nullptr) session->mainWindow->TakeScreenScale();
+    });
     if (TakeSeat()) Connection().Roundtrip();  // the seat's capabilities, the keymap
   }
 
@@ -147,11 +150,7 @@ void WaylandBackend::SetApplicationTitle(std::string_view) {
 
 std::unique_ptr<NativeWindow> WaylandBackend::CreateMainWindow(
     const WindowDescription& description) {
-  const Scale output{std::clamp(state_->Connection().LargestOutputScale(), MinScaleFactor,
-                                MaxScaleFactor)};
-  return std::make_unique<WaylandWindow>(state_->session, description,
-                                         ChooseScale(state_->requestedScale, output),
-                                         output.Factor);
+  return std::make_unique<WaylandWindow>(state_->session, description, state_->requestedScale);
 }
 
 int WaylandBackend::StartTimer(int intervalMs) {

@@ -8,6 +8,8 @@
 
 #include "platform/core/error.h"
 #include "platform/wayland/wayland_failure.h"
+#include "platform/wayland/fractional-scale-client.h"
+#include "platform/wayland/viewporter-client.h"
 #include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
@@ -27,13 +29,21 @@ const xdg_wm_base_listener WmBaseListener{.ping = Ping};
 void OutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                     std::int32_t, const char*, const char*, std::int32_t) {}
 void OutputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void OutputDone(void*, wl_output*) {}
 void OutputScale(void* data, wl_output*, std::int32_t factor) {
   static_cast<WaylandOutput*>(data)->scale = std::max(factor, 1);
 }
+}  // namespace
+
+void WaylandConnection::OutputDone(void* data, wl_output*) {
+  WaylandConnection& self = *static_cast<WaylandOutput*>(data)->connection;
+  if (self.outputsChanged_) self.outputsChanged_();
+}
+
+namespace {
+
 const wl_output_listener OutputListener{.geometry = OutputGeometry,
                                         .mode = OutputMode,
-                                        .done = OutputDone,
+                                        .done = WaylandConnection::OutputDone,
                                         .scale = OutputScale,
                                         .name = nullptr,  // version 4: not asked for
                                         .description = nullptr};
@@ -62,6 +72,8 @@ WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {}
 WaylandConnection::~WaylandConnection() {
   for (const auto& output : outputs_) wl_output_destroy(output->output);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
+  if (fractionalScale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
+  if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
@@ -108,12 +120,19 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   } else if (kind == zxdg_decoration_manager_v1_interface.name && self.decorations_ == nullptr) {
     self.decorations_ = Bind<zxdg_decoration_manager_v1>(
         registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+  } else if (kind == wp_viewporter_interface.name && self.viewporter_ == nullptr) {
+    self.viewporter_ = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
+  } else if (kind == wp_fractional_scale_manager_v1_interface.name &&
+             self.fractionalScale_ == nullptr) {
+    self.fractionalScale_ = Bind<wp_fractional_scale_manager_v1>(
+        registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
   } else if (kind == wl_seat_interface.name && self.seatName_ == 0) {
     self.seatName_ = name;
     self.seatVersion_ = std::min(version, SeatVersionWanted);
     if (self.seatAnnounced_) self.seatAnnounced_();
   } else if (kind == wl_output_interface.name) {
     auto output = std::make_unique<WaylandOutput>();
+    output->connection = &self;
     output->name = name;
     output->output =
         Bind<wl_output>(registry, name, wl_output_interface, version, OutputVersionWanted);
@@ -123,12 +142,14 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
 }
 
 void WaylandConnection::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
-  auto& outputs = static_cast<WaylandConnection*>(data)->outputs_;
+  auto& self = *static_cast<WaylandConnection*>(data);
+  auto& outputs = self.outputs_;
   const auto gone = std::find_if(outputs.begin(), outputs.end(),
                                  [name](const auto& output) { return output->name == name; });
   if (gone == outputs.end()) return;
   wl_output_destroy((*gone)->output);
   outputs.erase(gone);
+  if (self.outputsChanged_) self.outputsChanged_();
 }
 
 wl_seat* WaylandConnection::BindSeat() {
@@ -140,6 +161,17 @@ wl_seat* WaylandConnection::BindSeat() {
 
 void WaylandConnection::OnSeatAnnounced(std::function<void()> announced) {
   seatAnnounced_ = std::move(announced);
+}
+
+void WaylandConnection::OnOutputsChanged(std::function<void()> changed) {
+  outputsChanged_ = std::move(changed);
+}
+
+const WaylandOutput* WaylandConnection::OutputOf(const wl_output* output) const {
+  for (const auto& known : outputs_) {
+    if (known->output == output) return known.get();
+  }
+  return nullptr;
 }
 
 std::int32_t WaylandConnection::LargestOutputScale() const {

@@ -13,6 +13,7 @@
 #include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/wayland_shm_buffer.h"
 #include "platform/wayland/wayland_window.h"
+#include "platform/wayland/viewporter-client.h"
 #include "platform/wayland/xdg-decoration-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
@@ -44,12 +45,14 @@ struct WaylandErrorBox::Parts {
   std::vector<std::string> lines;
   std::unique_ptr<WaylandBoxFont> font;
   Layout layout;
-  // The main window's: device pixels to a pixel of the layout, and to one
-  // of the surface's.
-  std::int32_t scale = 1, bufferScale = 1;
+  // The main window's: device pixels to a pixel of the layout; and how the
+  // buffer is shown, as the main window's would be.
+  std::int32_t scale = 1;
+  SurfaceFit fit;
   std::unique_ptr<WaylandShmBuffer> buffer;
   WaylandBoxInput input;
   wl_surface* surface = nullptr;
+  wp_viewport* viewport = nullptr;
   xdg_surface* xdgSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
@@ -84,11 +87,14 @@ struct WaylandErrorBox::Parts {
                by + (ButtonHeight - font->Ascent() - font->Descent()) / 2 + font->Ascent(), word,
                Ink);
     // Each pixel of the layout an S x S block of device pixels, as the
-    // main window's.
-    CopyEnlarged(picture, buffer->Data(), scale);
+    // main window's, in a buffer whose margin (where it is larger, to be
+    // shown 1:1 through a viewport) is the background.
+    const BgrxView shown{buffer->Data(), fit.buffer.Width, fit.buffer.Height, OpaqueX};
+    FillBgrx(shown, Background);
+    CopyEnlarged(picture, shown, scale);
   }
-  std::int32_t SurfaceWidth() const { return layout.Width * scale / bufferScale; }
-  std::int32_t SurfaceHeight() const { return layout.Height * scale / bufferScale; }
+  std::int32_t SurfaceWidth() const { return fit.surface.Width; }
+  std::int32_t SurfaceHeight() const { return fit.surface.Height; }
 
   static void Configure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
     auto& self = *static_cast<Parts*>(data);
@@ -120,17 +126,13 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
                         parts.font->Ascent() + parts.font->Descent() + LineGap);
   WaylandConnection& connection = *parts.session->connection;
   const WaylandWindow* owner = parts.session->mainWindow;
-  if (owner != nullptr) {
-    parts.scale = owner->GetScale().Factor;
-    parts.bufferScale = owner->BufferScale();
-  }
-  // A buffer's size must be a whole number of the surface's pixels.
-  if ((parts.layout.Width * parts.scale) % parts.bufferScale != 0 ||
-      (parts.layout.Height * parts.scale) % parts.bufferScale != 0) {
-    parts.bufferScale = 1;
-  }
-  parts.buffer = std::make_unique<WaylandShmBuffer>(
-      connection.Shm(), parts.layout.Width * parts.scale, parts.layout.Height * parts.scale);
+  if (owner != nullptr) parts.scale = owner->GetScale().Factor;
+  const DeviceSize pictureSize{parts.layout.Width * parts.scale,
+                               parts.layout.Height * parts.scale};
+  parts.fit = owner != nullptr ? owner->FitFor(pictureSize)
+                               : FitSurface(pictureSize, ScreenScaleHint{});
+  parts.buffer = std::make_unique<WaylandShmBuffer>(connection.Shm(), parts.fit.buffer.Width,
+                                                    parts.fit.buffer.Height);
   parts.Draw();
 
   static const xdg_surface_listener surfaceListener{.configure = Parts::Configure};
@@ -141,6 +143,10 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
       .configure_bounds = nullptr,
       .wm_capabilities = nullptr};
   parts.surface = wl_compositor_create_surface(connection.Compositor());
+  if (parts.fit.viewport && connection.Viewporter() != nullptr) {
+    parts.viewport = wp_viewporter_get_viewport(connection.Viewporter(), parts.surface);
+    wp_viewport_set_destination(parts.viewport, parts.SurfaceWidth(), parts.SurfaceHeight());
+  }
   parts.xdgSurface = xdg_wm_base_get_xdg_surface(connection.WmBase(), parts.surface);
   xdg_surface_add_listener(parts.xdgSurface, &surfaceListener, &parts);
   parts.toplevel = xdg_surface_get_toplevel(parts.xdgSurface);
@@ -151,7 +157,7 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   xdg_toplevel_set_title(parts.toplevel, std::string(utf8Title).c_str());
   xdg_toplevel_set_min_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
   xdg_toplevel_set_max_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
-  wl_surface_set_buffer_scale(parts.surface, parts.bufferScale);
+  wl_surface_set_buffer_scale(parts.surface, parts.fit.bufferScale);
   if (zxdg_decoration_manager_v1* const decorations = connection.DecorationManager()) {
     static const zxdg_toplevel_decoration_v1_listener decorationListener{
         .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
@@ -171,8 +177,8 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
     }
   };
   parts.input.button = [&parts](std::int32_t surfaceX, std::int32_t surfaceY, bool pressed) {
-    const std::int32_t x = surfaceX * parts.bufferScale / parts.scale;
-    const std::int32_t y = surfaceY * parts.bufferScale / parts.scale;
+    const DevicePoint device = parts.fit.DeviceAt(surfaceX * 256, surfaceY * 256);
+    const std::int32_t x = device.X / parts.scale, y = device.Y / parts.scale;
     // OK counts where the press began on it and the release ends on it.
     if (pressed) {
       parts.buttonPressed = parts.OnButton(x, y);
@@ -191,6 +197,7 @@ WaylandErrorBox::~WaylandErrorBox() {
   if (parts.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(parts.decoration);
   if (parts.toplevel != nullptr) xdg_toplevel_destroy(parts.toplevel);
   if (parts.xdgSurface != nullptr) xdg_surface_destroy(parts.xdgSurface);
+  if (parts.viewport != nullptr) wp_viewport_destroy(parts.viewport);
   if (parts.surface != nullptr) wl_surface_destroy(parts.surface);
   parts.buffer.reset();
   if (parts.surface != nullptr) parts.session->connection->Flush();

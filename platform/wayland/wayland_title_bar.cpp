@@ -5,6 +5,7 @@
 #include "platform/core/bgrx_image.h"
 #include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/wayland_title_bar_picture.h"
+#include "platform/wayland/viewporter-client.h"
 #include "platform/wayland/xdg-shell-client.h"
 
 namespace platform {
@@ -17,23 +18,31 @@ constexpr std::size_t MaxBuffers = 3;
 
 }  // namespace
 
+DeviceSize WaylandTitleBar::PictureSize(std::int32_t logicalWidth, std::int32_t scale) {
+  return DeviceSize{logicalWidth * scale, title_bar::Height * scale};
+}
+
 WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
                                  xdg_toplevel* toplevel, std::int32_t logicalWidth,
-                                 std::int32_t scale, std::int32_t bufferScale,
+                                 std::int32_t scale, const SurfaceFit& fit,
                                  std::string utf8Title)
     : session_(std::move(session)),
       connection_(*session_->connection),
       toplevel_(toplevel),
       logicalWidth_(logicalWidth),
       scale_(scale),
-      bufferScale_(bufferScale),
+      fit_(fit),
       title_(std::move(utf8Title)) {
   surface_ = wl_compositor_create_surface(connection_.Compositor());
   subsurface_ =
       wl_subcompositor_get_subsurface(connection_.Subcompositor(), surface_, parent);
   wl_subsurface_set_position(subsurface_, 0, -SurfaceHeight());
   wl_subsurface_set_desync(subsurface_);
-  wl_surface_set_buffer_scale(surface_, bufferScale_);
+  wl_surface_set_buffer_scale(surface_, fit_.bufferScale);
+  if (fit_.viewport && connection_.Viewporter() != nullptr) {
+    viewport_ = wp_viewporter_get_viewport(connection_.Viewporter(), surface_);
+    wp_viewport_set_destination(viewport_, fit_.surface.Width, fit_.surface.Height);
+  }
   input_.surface = surface_;
   input_.pressed = [this](std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial) {
     Pressed(x, y, seat, serial);
@@ -44,14 +53,13 @@ WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_sur
 
 WaylandTitleBar::~WaylandTitleBar() {
   if (session_->barInput == &input_) session_->barInput = nullptr;
+  if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
   wl_subsurface_destroy(subsurface_);
   wl_surface_destroy(surface_);
   buffers_.clear();
 }
 
-std::int32_t WaylandTitleBar::SurfaceHeight() const {
-  return title_bar::Height * scale_ / bufferScale_;
-}
+std::int32_t WaylandTitleBar::SurfaceHeight() const { return fit_.surface.Height; }
 
 void WaylandTitleBar::SetTitle(std::string utf8Title) {
   if (utf8Title == title_) return;
@@ -68,8 +76,8 @@ WaylandShmBuffer* WaylandTitleBar::FreeBuffer() {
     if (!buffer->Busy()) return buffer.get();
   }
   if (buffers_.size() >= MaxBuffers) return nullptr;
-  buffers_.push_back(std::make_unique<WaylandShmBuffer>(
-      connection_.Shm(), logicalWidth_ * scale_, title_bar::Height * scale_));
+  buffers_.push_back(
+      std::make_unique<WaylandShmBuffer>(connection_.Shm(), fit_.buffer.Width, fit_.buffer.Height));
   return buffers_.back().get();
 }
 
@@ -88,9 +96,15 @@ void WaylandTitleBar::Show() {
   BgrxImage picture(logicalWidth_, title_bar::Height, title_bar::Face);
   title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, title_,
                   font_.get());
-  CopyEnlarged(picture, buffer->Data(), scale_);
+  // A buffer larger than the picture, to be shown 1:1 through a viewport,
+  // has the bar's face in its margin.
+  const BgrxView shown{buffer->Data(), fit_.buffer.Width, fit_.buffer.Height, OpaqueX};
+  if (shown.Width != picture.Width() * scale_ || shown.Height != picture.Height() * scale_) {
+    FillBgrx(shown, title_bar::Face);
+  }
+  CopyEnlarged(picture, shown, scale_);
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
-  wl_surface_damage(surface_, 0, 0, logicalWidth_ * scale_ / bufferScale_, SurfaceHeight());
+  wl_surface_damage(surface_, 0, 0, fit_.surface.Width, fit_.surface.Height);
   wl_surface_commit(surface_);
   buffer->MarkAttached();
   connection_.Flush();
@@ -100,10 +114,8 @@ void WaylandTitleBar::Pressed(std::int32_t x, std::int32_t y, wl_seat* seat,
                               std::uint32_t serial) {
   // The bar's pixel the press lies in: the device pixel first, as the
   // window's pointer mapping takes it.
-  const auto pixel = [this](std::int32_t fixed) {
-    return static_cast<std::int32_t>((std::int64_t{fixed} * bufferScale_) >> 8) / scale_;
-  };
-  switch (title_bar::PartAt(pixel(x), pixel(y), logicalWidth_)) {
+  const DevicePoint device = fit_.DeviceAt(x, y);
+  switch (title_bar::PartAt(device.X / scale_, device.Y / scale_, logicalWidth_)) {
     case title_bar::Part::Close:
       session_->post(Event{.What = Event::Kind::Close});
       break;

@@ -4,7 +4,8 @@
 // client-side mode): a subsurface of the window's surface lying right
 // above it, as wide as it, drawn (platform/wayland/wayland_title_bar_picture.h)
 // into wl_shm buffers of its own at the window's scale (each of the bar's
-// pixels an S x S block) and buffer scale, and drawn again for each new
+// pixels an S x S block), shown as the window's picture is (its buffer
+// scale, or a viewport at a fractional scale), and drawn again for each new
 // title. Its commits show at once, apart from the window's frames. A press
 // of the left button on its close box posts the window's Close, as the
 // compositor's close does; a press elsewhere on it lets the compositor move
@@ -18,22 +19,30 @@
 #include "platform/wayland/wayland_box_font.h"
 #include "platform/wayland/wayland_session.h"
 #include "platform/wayland/wayland_shm_buffer.h"
+#include "platform/wayland/wayland_surface_fit.h"
 
 struct wl_subsurface;
 struct wl_surface;
+struct wp_viewport;
 struct xdg_toplevel;
 
 namespace platform {
 
 class WaylandTitleBar {
  public:
+  // The bar's picture in device pixels: `logicalWidth` of the program's
+  // pixels wide, at `scale` device pixels to one of them.
+  static DeviceSize PictureSize(std::int32_t logicalWidth, std::int32_t scale);
+
   // Over `parent`, the surface of `toplevel`, whose client area is
   // `logicalWidth` of the program's pixels wide; `scale` device pixels to
-  // one of them and `bufferScale` device pixels to one of the surface's,
-  // as the window's. The compositor must offer wl_subcompositor.
+  // one of them, as the window's, and `fit` how a picture of PictureSize
+  // is shown on the window's screen (the window's FitFor). The compositor
+  // must offer wl_subcompositor, and viewporter where `fit` asks for a
+  // viewport.
   WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
                   xdg_toplevel* toplevel, std::int32_t logicalWidth, std::int32_t scale,
-                  std::int32_t bufferScale, std::string utf8Title);
+                  const SurfaceFit& fit, std::string utf8Title);
   ~WaylandTitleBar();
   WaylandTitleBar(const WaylandTitleBar&) = delete;
   WaylandTitleBar& operator=(const WaylandTitleBar&) = delete;
@@ -53,12 +62,14 @@ class WaylandTitleBar {
   std::shared_ptr<WaylandSession> session_;
   WaylandConnection& connection_;
   xdg_toplevel* toplevel_;
-  std::int32_t logicalWidth_, scale_, bufferScale_;
+  std::int32_t logicalWidth_, scale_;
+  SurfaceFit fit_;
   std::string title_;
   std::unique_ptr<WaylandBoxFont> font_;  // for the title; none where no font opens
   bool fontPlain_ = false;  // whether font_ is the one for plain text
   wl_surface* surface_ = nullptr;
   wl_subsurface* subsurface_ = nullptr;
+  wp_viewport* viewport_ = nullptr;  // where the bar is shown through one
   std::vector<std::unique_ptr<WaylandShmBuffer>> buffers_;
   bool waiting_ = false;
   WaylandBarInput input_;

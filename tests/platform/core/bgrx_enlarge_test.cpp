@@ -144,4 +144,34 @@ TEST(EnlargeIntoBgrx, ClearsTheFourthByteAndRefusesWhatThePlainCopyRefuses) {
   EXPECT_EQ(device.bytes, before.bytes);
 }
 
+// A view may ask for another fourth byte (a buffer that a compositor's
+// screenshot tool reads as opacity): every copy and fill gives every pixel
+// it writes that byte and the same colour as with 0.
+TEST(CopyAtScale, GivesEveryPixelWrittenTheViewsFourthByte) {
+  for (PixelFormat format : {PixelFormat::pf8bit, PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+    for (std::int32_t factor : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << "bits " << platform::BytesPerPixel(format) * 8
+                                      << ", scale " << factor);
+      Source source(format, 9, 3);
+      Image cleared(9 * factor, 3 * factor), opaque(9 * factor, 3 * factor);
+      BgrxView opaqueView = opaque.View();
+      opaqueView.Fourth = 0xFF;
+      platform::CopyAtScale(cleared.View(), Scale{factor}, 0, 0, 9, 3, source.handle, 0, 0);
+      platform::CopyAtScale(opaqueView, Scale{factor}, 0, 0, 9, 3, source.handle, 0, 0);
+      for (std::size_t i = 0; i < opaque.bytes.size(); ++i) {
+        ASSERT_EQ(opaque.bytes[i], i % 4 == 3 ? 0xFF : cleared.bytes[i]) << "byte " << i;
+      }
+    }
+  }
+  Image filled(3, 2);
+  BgrxView view = filled.View();
+  view.Fourth = 0xFF;
+  platform::FillBgrx(view, 0x112233);
+  for (std::size_t i = 0; i < filled.bytes.size(); i += 4) {
+    EXPECT_EQ(filled.bytes[i], 0x11);  // blue, the colour value's top byte
+    EXPECT_EQ(filled.bytes[i + 2], 0x33);
+    EXPECT_EQ(filled.bytes[i + 3], 0xFF) << "pixel " << i / 4;
+  }
+}
+
 }  // namespace

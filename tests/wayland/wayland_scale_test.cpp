@@ -1,0 +1,313 @@
+// The real kibra binary on a compositor of the tests' own
+// (scaling_compositor.h) that tells it the scale of its screen as
+// desktops do: a whole-number wl_output.scale of the output the surface
+// is on, or a fractional scale through fractional-scale-v1 beside
+// viewporter. What the program commits is read back: the buffer's size and
+// scale, the viewport's destination, the window's minimum and maximum
+// size, and the buffer's pixels, each logical pixel a block of one colour.
+// Debian's sway and weston offer neither fractional protocol, hence a
+// compositor of our own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/wayland/scaling_compositor.h"
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+using support::ChildProcess;
+
+constexpr int ClientWidth = 540, ClientHeight = 400;
+
+// What the program is to commit for its main window.
+struct Expected {
+  int scale;  // the picture's: each logical pixel scale x scale of the buffer's
+  int bufferScale;
+  std::optional<std::pair<int, int>> destination;  // the viewport's
+  // What the buffer has beyond the picture, for a viewport to show it 1:1.
+  int marginRight = 0, marginBottom = 0;
+};
+
+// The program on `compositor`, with `arguments`.
+std::optional<ChildProcess> StartOn(const ScalingCompositor& compositor,
+                                    const std::vector<std::string>& arguments = {},
+                                    const std::map<std::string, std::string>& extra = {}) {
+  std::map<std::string, std::string> env = support::CurrentEnvironment();
+  env.erase("DISPLAY");
+  env["WAYLAND_DISPLAY"] = "kibra-test-no-such-compositor";
+  env["WAYLAND_SOCKET"] = "3";
+  for (const auto& [name, value] : extra) env[name] = value;
+  std::vector<std::string> argv{KIBRA_PROGRAM};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Start(argv, env, support::MakeTempFile("scale"), SIGKILL,
+                             compositor.ClientEnd());
+}
+
+bool ShowsMoreThanOneColour(const CommittedBuffer& commit) {
+  for (std::size_t at = 4; at < commit.pixels.size(); at += 4) {
+    if (std::memcmp(commit.pixels.data(), commit.pixels.data() + at, 3) != 0) return true;
+  }
+  return false;
+}
+
+bool Matches(const CommittedBuffer& commit, const Expected& expected) {
+  return commit.width == ClientWidth * expected.scale + expected.marginRight &&
+         commit.height == ClientHeight * expected.scale + expected.marginBottom &&
+         commit.bufferScale == expected.bufferScale && commit.destination == expected.destination;
+}
+
+// The newest commit of the main window whose pixels are kept, once it is
+// as expected and shows more than one colour (the cells drawn); nothing
+// after 10 s.
+std::optional<CommittedBuffer> WaitForFrame(const ScalingCompositor& compositor,
+                                            const Expected& expected) {
+  const auto deadline = SteadyClock::now() + 10s;
+  while (SteadyClock::now() < deadline) {
+    const std::vector<CommittedBuffer> commits = compositor.Commits();
+    for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
+      if (it->appId != "kibra" || it->pixels.empty()) continue;
+      if (!Matches(*it, expected)) break;
+      if (ShowsMoreThanOneColour(*it)) return *it;
+      break;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::nullopt;
+}
+
+// Blocks of `scale` x `scale` pixels that hold more than one colour.
+int BrokenBlocks(const CommittedBuffer& commit, int scale) {
+  int broken = 0;
+  const auto pixel = [&](int x, int y) {
+    return commit.pixels.data() + (static_cast<std::size_t>(y) * commit.width + x) * 4;
+  };
+  for (int by = 0; by + scale <= commit.height; by += scale) {
+    for (int bx = 0; bx + scale <= commit.width; bx += scale) {
+      bool same = true;
+      for (int y = by; y < by + scale && same; ++y) {
+        for (int x = bx; x < bx + scale && same; ++x) same = std::memcmp(pixel(x, y), pixel(bx, by), 3) == 0;
+      }
+      if (!same) ++broken;
+    }
+  }
+  return broken;
+}
+
+std::string Describe(const std::vector<CommittedBuffer>& commits) {
+  if (commits.empty()) return "no buffer committed";
+  const CommittedBuffer& last = commits.back();
+  std::string text = std::to_string(commits.size()) + " buffers committed, the last " +
+                     std::to_string(last.width) + "x" + std::to_string(last.height) +
+                     " at buffer scale " + std::to_string(last.bufferScale) + ", viewport ";
+  text += last.destination ? std::to_string(last.destination->first) + "x" +
+                                 std::to_string(last.destination->second)
+                           : std::string("none");
+  return text + ", app_id \"" + last.appId + "\"";
+}
+
+// The frame as expected, its blocks whole, and the window's minimum and
+// maximum size its surface's.
+void ExpectFrame(const ScalingCompositor& compositor, const Expected& expected) {
+  const std::optional<CommittedBuffer> frame = WaitForFrame(compositor, expected);
+  ASSERT_TRUE(frame) << Describe(compositor.Commits());
+  EXPECT_EQ(BrokenBlocks(*frame, expected.scale), 0)
+      << "logical pixels shown as blocks of more than one colour";
+  // The margin beyond the picture, where there is one, is the window's
+  // colour, black.
+  int marginNotBlack = 0;
+  for (int y = 0; y < frame->height; ++y) {
+    for (int x = 0; x < frame->width; ++x) {
+      if (x < ClientWidth * expected.scale && y < ClientHeight * expected.scale) continue;
+      const std::uint8_t* p = frame->pixels.data() + (static_cast<std::size_t>(y) * frame->width + x) * 4;
+      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++marginNotBlack;
+    }
+  }
+  EXPECT_EQ(marginNotBlack, 0) << "the buffer's margin shows more than the background";
+  const std::pair<int, int> surface =
+      expected.destination.value_or(std::pair{frame->width / expected.bufferScale,
+                                              frame->height / expected.bufferScale});
+  EXPECT_EQ(std::pair(frame->minWidth, frame->minHeight), surface);
+  EXPECT_EQ(std::pair(frame->maxWidth, frame->maxHeight), surface);
+}
+
+struct FitCase {
+  const char* name;
+  ScalingCompositorOptions options;
+  std::vector<std::string> arguments;
+  Expected expected;
+};
+
+class waylandKibraScreenScale : public testing::TestWithParam<FitCase> {};
+
+TEST_P(waylandKibraScreenScale, CommitsThePictureAtTheScaleOfItsScreen) {
+  ScalingCompositor compositor(GetParam().options);
+  std::optional<ChildProcess> program = StartOn(compositor, GetParam().arguments);
+  ASSERT_TRUE(program);
+  ExpectFrame(compositor, GetParam().expected);
+  EXPECT_EQ(compositor.WrittenWhileHeld(), 0) << "a buffer was written while the compositor held it";
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
+// The fractional scale's viewport: the buffer's size over the scale,
+// rounded so that the compositor's product, rounded half away from zero,
+// is the buffer's size again (800 / 1.5 = 533.3: 533, as 533 x 1.5 =
+// 799.5 rounds to 800).
+ScalingCompositorOptions Fractional(std::uint32_t atStart, std::uint32_t onEnter = 0) {
+  return {.viewporter = true, .fractionalScale = true, .preferredAtStart = atStart,
+          .preferredOnEnter = onEnter};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, waylandKibraScreenScale,
+    testing::Values(
+        // 150 %: drawn at 2, each device pixel one of the screen's.
+        FitCase{"Fractional150", Fractional(180), {}, {2, 1, std::pair{720, 533}}},
+        FitCase{"Fractional125", Fractional(150), {}, {1, 1, std::pair{432, 320}}},
+        FitCase{"Fractional175", Fractional(210), {}, {2, 1, std::pair{617, 457}}},
+        // 250 % lies halfway: up to 3.
+        FitCase{"Fractional250", Fractional(300), {}, {3, 1, std::pair{648, 480}}},
+        // As sway tells it: once the surface shows a buffer on an output.
+        FitCase{"Fractional150ToldOnceShown", Fractional(0, 180), {}, {2, 1, std::pair{720, 533}}},
+        FitCase{"ScaleOption3At150", Fractional(180), {"--scale", "3"},
+                {3, 1, std::pair{1080, 800}}},
+        // 400 at 150 % would be 266.7 (shown 399 or 401): a buffer of 401
+        // rows, its last the background, shown as 267.
+        FitCase{"ScaleOption1At150", Fractional(180), {"--scale", "1"},
+                {1, 1, std::pair{360, 267}, 0, 1}},
+        // 540 and 400 at 175 %: 541 and 401, shown as 309 and 229.
+        FitCase{"ScaleOption1At175", Fractional(210), {"--scale", "1"},
+                {1, 1, std::pair{309, 229}, 1, 1}},
+        // Only one of the two: the output's whole-number scale.
+        FitCase{"OnlyViewporter", {.outputScales = {2}, .viewporter = true}, {}, {2, 2, {}}},
+        FitCase{"OnlyFractionalScale",
+                {.outputScales = {1}, .fractionalScale = true, .preferredAtStart = 300},
+                {},
+                {1, 1, {}}},
+        // The output the surface is on, not the largest.
+        FitCase{"OnTheOutputOfScale1BesideOneOf2", {.outputScales = {2, 1}, .enterOutput = 1},
+                {}, {1, 1, {}}},
+        FitCase{"OnTheOutputOfScale3BesideOneOf1", {.outputScales = {1, 3}, .enterOutput = 1},
+                {}, {3, 3, {}}}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// A compositor that holds every buffer for 350 ms, as long as three ticks
+// or more, so that at times it holds all of the program's: no buffer is
+// written while held, and the frames still come, whole.
+TEST(waylandKibraBuffers, NoBufferIsWrittenWhileTheCompositorHoldsIt) {
+  for (const ScalingCompositorOptions& options :
+       {ScalingCompositorOptions{.outputScales = {2}, .hold = 350ms},
+        ScalingCompositorOptions{.viewporter = true, .fractionalScale = true,
+                                 .preferredAtStart = 180, .hold = 350ms}}) {
+    SCOPED_TRACE(options.viewporter ? "at 150 %" : "at output scale 2");
+    ScalingCompositor compositor(options);
+    std::optional<ChildProcess> program = StartOn(compositor);
+    ASSERT_TRUE(program);
+    constexpr std::size_t Frames = 20;
+    const auto deadline = SteadyClock::now() + 10s;
+    while (compositor.Commits().size() < Frames && SteadyClock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_GE(compositor.Commits().size(), Frames) << Describe(compositor.Commits());
+    ASSERT_NO_FATAL_FAILURE(ExpectFrame(
+        compositor, options.viewporter ? Expected{2, 1, std::pair{720, 533}} : Expected{2, 2, {}}));
+    EXPECT_EQ(compositor.WrittenWhileHeld(), 0)
+        << "a buffer was written while the compositor held it";
+    EXPECT_TRUE(program->Running()) << program->Output();
+  }
+}
+
+// The error box at 150 %: drawn at the window's scale, 2, shown through a
+// viewport of its own, 1:1 on the screen's pixels, its size fixed at its
+// surface's.
+TEST(waylandKibraErrorBoxScale, IsDrawnAtTheWindowsScaleThroughAViewportOfItsOwn) {
+  ScalingCompositor compositor(Fractional(180));
+  const std::string trigger = support::MakeTempFile("refusal") + ".now";
+  std::optional<ChildProcess> program =
+      StartOn(compositor, {},
+              {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION}, {"KIBRA_REFUSE_CONVERSION_ONCE", trigger}});
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 1, std::pair{720, 533}}));
+  std::ofstream(trigger).put('\n');
+  std::optional<CommittedBuffer> box;
+  const auto deadline = SteadyClock::now() + 10s;
+  while (!box && SteadyClock::now() < deadline) {
+    for (const CommittedBuffer& commit : compositor.Commits()) {
+      if (commit.appId != "kibra" && !commit.pixels.empty()) box = commit;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  std::remove(trigger.c_str());
+  ASSERT_TRUE(box) << "no error box appeared; " << Describe(compositor.Commits()) << "\n"
+                   << program->Output();
+  std::cout << "the box: " << box->width << "x" << box->height << " shown as "
+            << (box->destination ? std::to_string(box->destination->first) + "x" +
+                                       std::to_string(box->destination->second)
+                                 : std::string("no viewport"))
+            << "\n";
+  EXPECT_EQ(box->bufferScale, 1);
+  ASSERT_TRUE(box->destination) << "the box has no viewport";
+  const auto shown = [](int logical) { return (2 * logical * 180 + 120) / 240; };
+  EXPECT_EQ(shown(box->destination->first), box->width);
+  EXPECT_EQ(shown(box->destination->second), box->height);
+  EXPECT_EQ(std::pair(box->minWidth, box->minHeight), *box->destination);
+  EXPECT_EQ(std::pair(box->maxWidth, box->maxHeight), *box->destination);
+  EXPECT_EQ(BrokenBlocks(*box, 2), 0) << "the box's pixels are not 2 x 2 blocks";
+  EXPECT_TRUE(ShowsMoreThanOneColour(*box));
+}
+
+// A scale that changes after the window is shown: the output it moves to,
+// the preferred scale the compositor tells later. The picture is made again
+// at the new scale.
+TEST(waylandKibraScreenScaleChange, TakesTheScaleOfTheOutputItMovesTo) {
+  ScalingCompositor compositor({.outputScales = {1, 2}, .enterOutput = 0});
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, {}}));
+  compositor.MoveToOutput(1);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 2, {}}));
+  compositor.MoveToOutput(0);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, {}}));
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
+TEST(waylandKibraScreenScaleChange, TakesTheNewScaleOfItsOutput) {
+  ScalingCompositor compositor({.outputScales = {1}});
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, {}}));
+  compositor.SetOutputScale(0, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 2, {}}));
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
+TEST(waylandKibraScreenScaleChange, TakesANewPreferredScale) {
+  ScalingCompositor compositor(Fractional(120));
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, std::pair{540, 400}}));
+  compositor.SendPreferredScale(240);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 1, std::pair{540, 400}}));
+  compositor.SendPreferredScale(180);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 1, std::pair{720, 533}}));
+  EXPECT_EQ(compositor.WrittenWhileHeld(), 0);
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
+}  // namespace
+}  // namespace e2e
