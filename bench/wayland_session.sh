@@ -1,8 +1,8 @@
 # Sourced by the Wayland benchmarks: a private headless sway, started by
 # kibra_wayland_session with the Wayland tests' own harness (run as nobody
 # under root, in a runtime folder of its own), and ended by its process id.
-#   start_wayland_session SESSION_TOOL
-#                           starts it; sets session (the tool's pid) and
+#   start_wayland_session SESSION_TOOL [SCALE]
+#                           starts it, its output at SCALE (1 unless given); sets session (the tool's pid) and
 #                           wayland_env (XDG_RUNTIME_DIR=..., WAYLAND_DISPLAY=...,
 #                           for env), and swaysock (its IPC socket); fails,
 #                           with the tool's own words, when sway does not start
@@ -14,7 +14,7 @@ start_wayland_session() {
   local out
   session="" wayland_env=() swaysock=""
   out=$(mktemp)
-  "$1" >"$out" 2>&1 &
+  "$1" "${2:-1}" >"$out" 2>&1 &
   session=$!
   for _ in $(seq 150); do
     grep -qx ready "$out" && break

@@ -3,18 +3,22 @@
 // printed, then kept until this process is ended (SIGTERM or SIGINT), when
 // the compositor and its runtime folder go with it.
 //
-//   kibra_wayland_session   prints XDG_RUNTIME_DIR=..., WAYLAND_DISPLAY=...,
+//   kibra_wayland_session [SCALE]
+//                           prints XDG_RUNTIME_DIR=..., WAYLAND_DISPLAY=...,
 //                           SWAYSOCK=... and then "ready", one a line;
-//                           exits 1, saying why, where sway cannot start
+//                           exits 1, saying why, where sway cannot start.
+//                           SCALE, the output's whole-number scale (1 unless
+//                           given).
 
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/wayland/headless_sway.h"
 
-int main() {
+int main(int argc, char** argv) {
   // Blocked before sway starts, so that neither is lost; taken by sigwait.
   sigset_t stops;
   sigemptyset(&stops);
@@ -22,7 +26,13 @@ int main() {
   sigaddset(&stops, SIGINT);
   sigprocmask(SIG_BLOCK, &stops, nullptr);
   std::string why;
-  const auto sway = e2e::HeadlessSway::Start(why, e2e::HeadlessSway::Options{});
+  e2e::HeadlessSway::Options options;
+  if (argc > 1) options.scale = std::atoi(argv[1]);
+  if (options.scale < 1 || options.scale > 8) {
+    std::fprintf(stderr, "kibra_wayland_session: the scale must be a whole number from 1 to 8\n");
+    return 2;
+  }
+  const auto sway = e2e::HeadlessSway::Start(why, options);
   if (!sway) {
     std::fprintf(stderr, "kibra_wayland_session: %s\n", why.c_str());
     return 1;
