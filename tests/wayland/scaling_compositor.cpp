@@ -31,6 +31,10 @@ struct Surface {
   wl_resource* toplevel = nullptr;
   wl_resource* xdgSurface = nullptr;
   wl_resource* fractional = nullptr;
+  wl_resource* subsurface = nullptr;  // where it is one
+  Surface* parent = nullptr;          // the surface it is a subsurface of
+  std::pair<std::int32_t, std::int32_t> pendingPosition{0, 0}, position{0, 0};
+  std::optional<Box> pendingGeometry, geometry;
   std::string appId;
   wl_resource* pendingBuffer = nullptr;
   bool attached = false;  // a buffer (or none) attached since the last commit
@@ -114,7 +118,8 @@ wl_resource* ScalingCompositor::State::Make(wl_resource* parent, const wl_interf
   wl_resource_set_dispatcher(made, Dispatch, this, data, [](wl_resource* gone) {
     auto* surface = static_cast<Surface*>(wl_resource_get_user_data(gone));
     if (surface == nullptr) return;
-    for (wl_resource** part : {&surface->toplevel, &surface->xdgSurface, &surface->fractional}) {
+    for (wl_resource** part :
+         {&surface->toplevel, &surface->xdgSurface, &surface->fractional, &surface->subsurface}) {
       if (*part == gone) *part = nullptr;
     }
   });
@@ -173,6 +178,17 @@ void ScalingCompositor::State::Handle(wl_resource* resource, std::string_view in
     wl_resource_set_user_data(made[0], of);
   } else if (interface == "xdg_surface" && request == "get_toplevel") {
     surface->toplevel = made[0];
+  } else if (interface == "xdg_surface" && request == "set_window_geometry") {
+    surface->pendingGeometry = Box{args[0].i, args[1].i, args[2].i, args[3].i};
+  } else if (interface == "wl_subcompositor" && request == "get_subsurface") {
+    Surface* of = surfaceOf(objectArg(1));
+    of->subsurface = made[0];
+    of->parent = surfaceOf(objectArg(2));
+    of->pendingPosition = of->position = {0, 0};
+    wl_resource_set_user_data(made[0], of);
+  } else if (interface == "wl_subsurface" && request == "set_position") {
+    // Applied with the parent's next commit.
+    surface->pendingPosition = {args[0].i, args[1].i};
   } else if (interface == "xdg_toplevel") {
     if (request == "set_app_id") surface->appId = args[0].s;
     if (request == "set_min_size") surface->pendingMin[0] = args[0].i, surface->pendingMin[1] = args[1].i;
@@ -200,6 +216,13 @@ void ScalingCompositor::State::Commit(Surface& surface) {
   surface.destination = surface.pendingDestination;
   std::copy_n(surface.pendingMin, 2, surface.min);
   std::copy_n(surface.pendingMax, 2, surface.max);
+  surface.geometry = surface.pendingGeometry;
+  std::vector<std::pair<std::int32_t, std::int32_t>> subsurfacePositions;
+  for (Surface& child : surfaces) {
+    if (child.parent != &surface || child.subsurface == nullptr) continue;
+    child.position = child.pendingPosition;
+    subsurfacePositions.push_back(child.position);
+  }
   if (surface.xdgSurface != nullptr && !surface.configured) {
     // The first commit of a toplevel carries no buffer: the configure answers it.
     surface.configured = true;
@@ -212,13 +235,17 @@ void ScalingCompositor::State::Commit(Surface& surface) {
   }
   if (!std::exchange(surface.attached, false) || surface.pendingBuffer == nullptr) return;
   wl_resource* buffer = std::exchange(surface.pendingBuffer, nullptr);
-  CommittedBuffer record{.appId = surface.appId,
+  CommittedBuffer record{.surfaceId = wl_resource_get_id(surface.resource),
+                         .appId = surface.appId,
+                         .subsurface = surface.subsurface != nullptr,
                          .bufferScale = surface.scale,
                          .destination = surface.destination,
                          .minWidth = surface.min[0],
                          .minHeight = surface.min[1],
                          .maxWidth = surface.max[0],
                          .maxHeight = surface.max[1],
+                         .windowGeometry = surface.geometry,
+                         .subsurfacePositions = std::move(subsurfacePositions),
                          .pixels = {}};
   record.pixels = PixelsOf(buffer, record.width, record.height);
   HeldBuffer& hold = held.emplace_back();
@@ -233,8 +260,16 @@ void ScalingCompositor::State::Commit(Surface& surface) {
   wl_resource_add_destroy_listener(buffer, &hold.destroyed);
   {
     std::lock_guard lock(mutex);
+    // The surface's commit beyond the newest few lets its pixels go.
+    std::size_t newer = 0;
+    for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
+      if (it->surfaceId != record.surfaceId) continue;
+      if (++newer == KeptPixels) {
+        it->pixels.clear();
+        break;
+      }
+    }
     commits.push_back(std::move(record));
-    if (commits.size() > KeptPixels) commits[commits.size() - KeptPixels - 1].pixels.clear();
   }
   if (!surface.shown) {
     surface.shown = true;
@@ -306,6 +341,13 @@ ScalingCompositor::ScalingCompositor(ScalingCompositorOptions options)
     global(&wp_viewporter_interface, 1,
            [](wl_client* c, void* d, std::uint32_t v, std::uint32_t id) {
              Bound(c, d, v, id, &wp_viewporter_interface);
+           },
+           nullptr);
+  }
+  if (state.options.subcompositor) {
+    global(&wl_subcompositor_interface, 1,
+           [](wl_client* c, void* d, std::uint32_t v, std::uint32_t id) {
+             Bound(c, d, v, id, &wl_subcompositor_interface);
            },
            nullptr);
   }

@@ -6,7 +6,8 @@
 // scale, the viewport's destination, the window's minimum and maximum
 // size, and the buffer's pixels, each logical pixel a block of one colour.
 // Debian's sway and weston offer neither fractional protocol, hence a
-// compositor of our own.
+// compositor of our own. Where it offers wl_subcompositor, the window's own
+// title bar on its subsurface is read back too.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/wayland/wayland_title_bar_picture.h"
 #include "tests/support/child_process.h"
 #include "tests/wayland/scaling_compositor.h"
 
 namespace e2e {
+
+void PrintTo(const Box& box, std::ostream* out) {
+  *out << "(" << box.x << ", " << box.y << ") " << box.width << "x" << box.height;
+}
 
 namespace {
 
@@ -121,9 +127,11 @@ std::string Describe(const std::vector<CommittedBuffer>& commits) {
   return text + ", app_id \"" + last.appId + "\"";
 }
 
-// The frame as expected, its blocks whole, and the window's minimum and
-// maximum size its surface's.
-void ExpectFrame(const ScalingCompositor& compositor, const Expected& expected) {
+// The frame as expected, its blocks whole, and the window's geometry and
+// its minimum and maximum size its surface's, with a title bar of
+// `barHeight` above it; the frame in `shown` where asked.
+void ExpectFrame(const ScalingCompositor& compositor, const Expected& expected,
+                 int barHeight = 0, CommittedBuffer* shown = nullptr) {
   const std::optional<CommittedBuffer> frame = WaitForFrame(compositor, expected);
   ASSERT_TRUE(frame) << Describe(compositor.Commits());
   EXPECT_EQ(BrokenBlocks(*frame, expected.scale), 0)
@@ -142,8 +150,11 @@ void ExpectFrame(const ScalingCompositor& compositor, const Expected& expected) 
   const std::pair<int, int> surface =
       expected.destination.value_or(std::pair{frame->width / expected.bufferScale,
                                               frame->height / expected.bufferScale});
-  EXPECT_EQ(std::pair(frame->minWidth, frame->minHeight), surface);
-  EXPECT_EQ(std::pair(frame->maxWidth, frame->maxHeight), surface);
+  const std::pair<int, int> window{surface.first, surface.second + barHeight};
+  EXPECT_EQ(std::pair(frame->minWidth, frame->minHeight), window);
+  EXPECT_EQ(std::pair(frame->maxWidth, frame->maxHeight), window);
+  EXPECT_EQ(frame->windowGeometry, (Box{0, -barHeight, window.first, window.second}));
+  if (shown != nullptr) *shown = *frame;
 }
 
 struct FitCase {
@@ -152,6 +163,8 @@ struct FitCase {
   std::vector<std::string> arguments;
   Expected expected;
 };
+
+void PrintTo(const FitCase& fitCase, std::ostream* out) { *out << fitCase.name; }
 
 class waylandKibraScreenScale : public testing::TestWithParam<FitCase> {};
 
@@ -205,6 +218,136 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"OnTheOutputOfScale3BesideOneOf1", {.outputScales = {1, 3}, .enterOutput = 1},
                 {}, {3, 3, {}}}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// The window's own title bar, where the compositor offers wl_subcompositor
+// and no xdg-decoration: drawn at the window's scale into a buffer as wide
+// as the window's, 20 x S rows or a row more where a viewport needs it,
+// shown as wide as the window's surface, right above it.
+struct ExpectedBar {
+  int height;  // the buffer's rows
+  std::optional<std::pair<int, int>> destination;  // the viewport's
+  int surfaceHeight;  // in the compositor's logical pixels
+};
+
+ScalingCompositorOptions WithBar(ScalingCompositorOptions options) {
+  options.subcompositor = true;
+  return options;
+}
+
+std::pair<int, int> SurfaceSize(const CommittedBuffer& commit) {
+  return commit.destination.value_or(
+      std::pair{commit.width / commit.bufferScale, commit.height / commit.bufferScale});
+}
+
+// The newest commit of the bar whose pixels are kept, once it has the
+// expected height and viewport, or else after 10 s; nothing where the bar
+// committed none.
+std::optional<CommittedBuffer> WaitForBar(const ScalingCompositor& compositor,
+                                          const ExpectedBar& expected) {
+  std::optional<CommittedBuffer> bar;
+  const auto deadline = SteadyClock::now() + 10s;
+  do {
+    const std::vector<CommittedBuffer> commits = compositor.Commits();
+    for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
+      if (!it->subsurface || it->pixels.empty()) continue;
+      bar = *it;
+      if (bar->height == expected.height && bar->destination == expected.destination) return bar;
+      break;
+    }
+    std::this_thread::sleep_for(20ms);
+  } while (SteadyClock::now() < deadline);
+  return bar;
+}
+
+// The bar as expected over `frame`, the main window's commit, which placed
+// it; drawn at `scale`, its margin the bar's face.
+void ExpectBar(const ScalingCompositor& compositor, const CommittedBuffer& frame, int scale,
+               const ExpectedBar& expected) {
+  namespace bar = platform::title_bar;
+  const std::optional<CommittedBuffer> shown = WaitForBar(compositor, expected);
+  ASSERT_TRUE(shown) << "no title bar committed; " << Describe(compositor.Commits());
+  EXPECT_EQ(shown->width, frame.width) << "the bar's buffer is not as wide as the window's";
+  EXPECT_EQ(shown->height, expected.height);
+  EXPECT_EQ(shown->bufferScale, frame.bufferScale);
+  EXPECT_EQ(shown->destination, expected.destination);
+  EXPECT_EQ(SurfaceSize(*shown).first, SurfaceSize(frame).first)
+      << "the bar is shown narrower or wider than the window";
+  EXPECT_EQ(SurfaceSize(*shown).second, expected.surfaceHeight);
+  EXPECT_EQ(frame.subsurfacePositions, (std::vector{std::pair{0, -expected.surfaceHeight}}))
+      << "the window has not one bar, right above it";
+  EXPECT_EQ(BrokenBlocks(*shown, scale), 0)
+      << "the bar's pixels shown as blocks of more than one colour";
+  const auto pixel = [&](int x, int y) {
+    return shown->pixels.data() + (static_cast<std::size_t>(y) * shown->width + x) * 4;
+  };
+  int marginNotFace = 0;
+  for (int y = 0; y < shown->height; ++y) {
+    for (int x = 0; x < shown->width; ++x) {
+      if (x < ClientWidth * scale && y < bar::Height * scale) continue;
+      const std::uint8_t* p = pixel(x, y);
+      marginNotFace += p[2] != platform::RedOf(bar::Face) || p[1] != platform::GreenOf(bar::Face) ||
+                       p[0] != platform::BlueOf(bar::Face);
+    }
+  }
+  EXPECT_EQ(marginNotFace, 0) << "the bar's margin shows more than its face";
+  // The close box at its place at the scale: the picture is enlarged, not
+  // only its blocks whole.
+  const bar::Box close = bar::CloseBox(ClientWidth);
+  for (const auto& [x, y] : {std::pair{close.X, close.Y},
+                             std::pair{close.X + close.Size - 1, close.Y + close.Size - 1}}) {
+    const std::uint8_t* p = pixel(x * scale + scale - 1, y * scale + scale - 1);
+    EXPECT_EQ(p[2], platform::RedOf(bar::CloseFace)) << "the close box's pixel " << x << "," << y;
+  }
+}
+
+struct BarCase {
+  const char* name;
+  ScalingCompositorOptions options;
+  Expected window;
+  ExpectedBar bar;
+};
+
+void PrintTo(const BarCase& barCase, std::ostream* out) { *out << barCase.name; }
+
+class waylandKibraOwnTitleBarScale : public testing::TestWithParam<BarCase> {};
+
+TEST_P(waylandKibraOwnTitleBarScale, IsDrawnAtTheWindowsScaleAndFit) {
+  ScalingCompositor compositor(GetParam().options);
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  CommittedBuffer frame;
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectFrame(compositor, GetParam().window, GetParam().bar.surfaceHeight, &frame));
+  ExpectBar(compositor, frame, GetParam().window.scale, GetParam().bar);
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, waylandKibraOwnTitleBarScale,
+    testing::Values(
+        BarCase{"Whole1", WithBar({.outputScales = {1}}), {1, 1, {}}, {20, {}, 20}},
+        BarCase{"Output2", WithBar({.outputScales = {2}}), {2, 2, {}}, {40, {}, 20}},
+        // 40 rows at 150 % would be 26.7: 41, shown as 27.
+        BarCase{"Fractional150", WithBar(Fractional(180)), {2, 1, std::pair{720, 533}},
+                {41, std::pair{720, 27}, 27}},
+        BarCase{"Fractional175", WithBar(Fractional(210)), {2, 1, std::pair{617, 457}},
+                {40, std::pair{617, 23}, 23}}),
+    [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+// A new preferred scale: the bar is made again at the window's new scale
+// and fit, the old one gone.
+TEST(waylandKibraOwnTitleBarScaleChange, IsMadeAgainAtANewPreferredScale) {
+  ScalingCompositor compositor(WithBar(Fractional(180)));
+  std::optional<ChildProcess> program = StartOn(compositor);
+  ASSERT_TRUE(program);
+  CommittedBuffer frame;
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 1, std::pair{720, 533}}, 27, &frame));
+  ASSERT_NO_FATAL_FAILURE(ExpectBar(compositor, frame, 2, {41, std::pair{720, 27}, 27}));
+  compositor.SendPreferredScale(120);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {1, 1, std::pair{540, 400}}, 20, &frame));
+  ExpectBar(compositor, frame, 1, {20, std::pair{540, 20}, 20});
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
 
 // A compositor that holds every buffer for 350 ms, as long as three ticks
 // or more, so that at times it holds all of the program's: no buffer is
