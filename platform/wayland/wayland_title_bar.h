@@ -49,6 +49,8 @@ class WaylandTitleBar {
 
   // The bar's height in the parent surface's pixels.
   std::int32_t SurfaceHeight() const;
+  // How the bar's picture is shown.
+  const SurfaceFit& Fit() const { return fit_; }
   void SetTitle(std::string utf8Title);
   // Shows a title that waited for a buffer, once the compositor has
   // released one.

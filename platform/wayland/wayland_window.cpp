@@ -222,11 +222,24 @@ void WaylandWindow::TakeScreenScale() {
   const Scale scale = PictureScale(requested_, hint_);
   const SurfaceFit fit =
       FitSurface(ToDevice(LogicalSize{clientWidth_, clientHeight_}, scale), hint_);
-  if (scale == scale_ && fit == fit_) return;
+  // The bar is fitted apart from the client area: at a fractional scale
+  // either may need a margin the other does not.
+  const bool barRefitted =
+      titleBar_ && titleBar_->Fit() != FitSurface(WaylandTitleBar::PictureSize(clientWidth_,
+                                                                               scale.Factor),
+                                                  hint_);
+  if (scale == scale_ && fit == fit_ && !barRefitted) return;
+  const bool pictureChanged = scale != scale_ || fit != fit_;
   scale_ = scale;
   fit_ = fit;
   if (titleBar_) MakeTitleBar();
   ApplyFit();
+  if (!pictureChanged) {
+    // Only the bar: its place and the window's geometry come with a commit.
+    wl_surface_commit(surface_);
+    connection_.Flush();
+    return;
+  }
   if (frames_.Size() != fit_.buffer) frames_.Resize(fit_.buffer);
   // The picture made again at the new scale: the program repaints it, as
   // at a first exposure, and the repaint's commit carries the new size.

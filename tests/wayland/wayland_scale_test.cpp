@@ -349,6 +349,40 @@ TEST(waylandKibraOwnTitleBarScaleChange, IsMadeAgainAtANewPreferredScale) {
   EXPECT_TRUE(program->Running()) << program->Output();
 }
 
+// A new preferred scale that leaves the client area's fit as it was can
+// still ask for another margin on the bar: at --scale 1 from 979/120 to
+// 980/120 the window's buffer and viewport stay, the bar's buffer gains a
+// row.
+TEST(waylandKibraOwnTitleBarScaleChange, IsMadeAgainWhenOnlyItsOwnFitChanges) {
+  ScalingCompositor compositor(WithBar(Fractional(979)));
+  std::optional<ChildProcess> program = StartOn(compositor, {"--scale", "1"});
+  ASSERT_TRUE(program);
+  // At 979/120 a 540 x 20 bar is shown 1:1 from 24 rows (547 x 24 as
+  // 67 x 3), at 980/120 from 25; the client area from 547 x 400 as 67 x 49
+  // at both.
+  constexpr int BarRowsBefore = 24, BarRowsAfter = 25;
+  const auto barHeights = [&compositor] {
+    std::vector<int> heights;
+    for (const CommittedBuffer& commit : compositor.Commits()) {
+      if (commit.subsurface && commit.height > 0) heights.push_back(commit.height);
+    }
+    return heights;
+  };
+  const auto waitForBar = [&](int height) {
+    const auto deadline = SteadyClock::now() + 10s;
+    while (SteadyClock::now() < deadline) {
+      const std::vector<int> heights = barHeights();
+      if (!heights.empty() && heights.back() == height) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitForBar(BarRowsBefore)) << Describe(compositor.Commits());
+  compositor.SendPreferredScale(980);
+  EXPECT_TRUE(waitForBar(BarRowsAfter)) << Describe(compositor.Commits());
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
 // A compositor that holds every buffer for 350 ms, as long as three ticks
 // or more, so that at times it holds all of the program's: no buffer is
 // written while held, and the frames still come, whole.
