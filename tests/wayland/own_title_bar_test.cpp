@@ -373,6 +373,24 @@ class waylandKibraOwnBarOnSway : public testing::Test {
     ASSERT_TRUE(sway_->MovePointer(window_.x + x, window_.y + y, true));
   }
 
+  // Drags from (x, y) of the layout by (byX, byY) with a second pointing
+  // device beside the harness's, which stays off the window: it presses,
+  // waits for the program to ask sway for the move, moves and releases.
+  void Drag(int x, int y, int byX, int byY) {
+    std::optional<ChildProcess> drag = ChildProcess::Start(
+        {KIBRA_VIRTUAL_POINTER, std::to_string(x), std::to_string(y),
+         std::to_string(sway_->LayoutWidth()), std::to_string(sway_->LayoutHeight()), "drag",
+         std::to_string(byX), std::to_string(byY)},
+        sway_->ClientEnvironment(), MakeTempFile("drag"));
+    ASSERT_TRUE(drag);
+    const auto deadline = SteadyClock::now() + 5s;
+    while (drag->Output().find("ready") == std::string::npos) {
+      ASSERT_TRUE(drag->Running()) << drag->Output();
+      ASSERT_LT(SteadyClock::now(), deadline) << "the drag did not finish";
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   std::map<std::string, std::string> environment_;  // added to the program's
   std::unique_ptr<HeadlessSway> sway_;
   std::optional<ChildProcess> program_;  // declared after the compositor: it ends first
@@ -390,21 +408,7 @@ TEST_F(waylandKibraOwnBarOnSway, APressOnTheCloseBoxEndsTheProgramWithStatusZero
 TEST_F(waylandKibraOwnBarOnSway, APressElsewhereOnTheBarLetsTheCompositorDragTheWindow) {
   const int fromX = window_.x, fromY = window_.y;
   constexpr int ByX = 60, ByY = 40;
-  // A second pointing device beside the harness's, which stays off the
-  // window: it presses on the bar's caption, waits for the program to ask
-  // sway for the move, moves and releases.
-  std::optional<ChildProcess> drag = ChildProcess::Start(
-      {KIBRA_VIRTUAL_POINTER, std::to_string(fromX + 100), std::to_string(fromY + bar::Height / 2),
-       std::to_string(sway_->LayoutWidth()), std::to_string(sway_->LayoutHeight()), "drag",
-       std::to_string(ByX), std::to_string(ByY)},
-      sway_->ClientEnvironment(), MakeTempFile("drag"));
-  ASSERT_TRUE(drag);
-  const auto deadline = SteadyClock::now() + 5s;
-  while (drag->Output().find("ready") == std::string::npos) {
-    ASSERT_TRUE(drag->Running()) << drag->Output();
-    ASSERT_LT(SteadyClock::now(), deadline) << "the drag did not finish";
-    std::this_thread::sleep_for(10ms);
-  }
+  ASSERT_NO_FATAL_FAILURE(Drag(fromX + 100, fromY + bar::Height / 2, ByX, ByY));
   EXPECT_TRUE(WaitForWindow([&](const SwayWindow& w) {
     return w.x == fromX + ByX && w.y == fromY + ByY;
   })) << "the window is at " << window_.x << ", " << window_.y << ", from " << fromX << ", "
@@ -434,22 +438,28 @@ class waylandKibraBoxBarOnSway : public waylandKibraOwnBarOnSway {
     return std::nullopt;
   }
 
+  // Makes the next tick fail, waits for the box and tells sway to leave
+  // its decorations to the program: the box has no app_id, it is found by
+  // its title. The box, once it has taken its own bar in, in `own`.
+  void RaiseBoxWithOwnBar(std::optional<SwayWindow>& own) {
+    std::ofstream(trigger_).put('\n');
+    const std::optional<SwayWindow> box =
+        WaitForTitled("[Kibra]", [](const SwayWindow& w) { return w.width > 0; });
+    ASSERT_TRUE(box) << "no error box appeared";
+    ASSERT_TRUE(sway_->Command("[title=\"^\\[Kibra\\]$\"] border csd"));
+    own = WaitForTitled("[Kibra]", [&](const SwayWindow& w) {
+      return w.border == "csd" && w.height == box->height + bar::Height;
+    });
+    ASSERT_TRUE(own) << "the box did not take its own bar in";
+    EXPECT_EQ(own->width, box->width);
+  }
+
   std::string trigger_;
 };
 
-// The box has no app_id: it is found, and told to draw its own
-// decorations, by its title.
 TEST_F(waylandKibraBoxBarOnSway, APressOnTheBoxsCloseBoxClosesTheBoxAndTicksGoOn) {
-  std::ofstream(trigger_).put('\n');
-  const std::optional<SwayWindow> box =
-      WaitForTitled("[Kibra]", [](const SwayWindow& w) { return w.width > 0; });
-  ASSERT_TRUE(box) << "no error box appeared";
-  ASSERT_TRUE(sway_->Command("[title=\"^\\[Kibra\\]$\"] border csd"));
-  const std::optional<SwayWindow> own = WaitForTitled("[Kibra]", [&](const SwayWindow& w) {
-    return w.border == "csd" && w.height == box->height + bar::Height;
-  });
-  ASSERT_TRUE(own) << "the box did not take its own bar in";
-  EXPECT_EQ(own->width, box->width);
+  std::optional<SwayWindow> own;
+  ASSERT_NO_FATAL_FAILURE(RaiseBoxWithOwnBar(own));
   // The box is modal: the window's title, a tick's, stays while it is open.
   ASSERT_TRUE(WaitForWindow([](const SwayWindow&) { return true; }));
   const std::string held = window_.title;
@@ -473,6 +483,22 @@ TEST_F(waylandKibraBoxBarOnSway, APressOnTheBoxsCloseBoxClosesTheBoxAndTicksGoOn
   EXPECT_TRUE(WaitForWindow([&](const SwayWindow& w) { return w.title != held; }))
       << "no ticks after the box was closed: the title is still " << held;
   EXPECT_TRUE(program_->Running()) << "a press on the box's close box ended the program";
+}
+
+TEST_F(waylandKibraBoxBarOnSway, APressElsewhereOnTheBoxsBarLetsTheCompositorDragTheBox) {
+  std::optional<SwayWindow> own;
+  ASSERT_NO_FATAL_FAILURE(RaiseBoxWithOwnBar(own));
+  constexpr int ByX = -50, ByY = 30;
+  ASSERT_NO_FATAL_FAILURE(Drag(own->x + 100, own->y + bar::Height / 2, ByX, ByY));
+  const std::optional<SwayWindow> moved = WaitForTitled("[Kibra]", [&](const SwayWindow& w) {
+    return w.x == own->x + ByX && w.y == own->y + ByY;
+  });
+  const std::optional<SwayWindow> last = sway_->WindowTitled("[Kibra]");
+  EXPECT_TRUE(moved) << "the box is at "
+                     << (last ? std::to_string(last->x) + ", " + std::to_string(last->y)
+                              : std::string("none"))
+                     << ", from " << own->x << ", " << own->y;
+  EXPECT_TRUE(program_->Running()) << "a press on the box's caption ended the program";
 }
 
 }  // namespace
