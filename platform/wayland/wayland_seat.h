@@ -5,8 +5,7 @@
 // the keyboard's modifiers. The left button's presses and releases over
 // the error box are the box's, and the presses over a title bar the
 // backend draws (the window's, the box's) that bar's: no bar's surface is
-// part of the client area. Internal to
-// the Wayland backend.
+// part of the client area. Internal to the Wayland backend.
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +34,8 @@ class WaylandSeat {
   // one given, where there is one.
   WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
               std::function<wl_surface*()> mainSurface, ToClient toClient,
-              std::function<WaylandBoxInput*()> box, std::function<WaylandBarInput*(const wl_surface*)> bar);
+              std::function<WaylandBoxInput*()> box,
+              std::function<WaylandBarInput*(const wl_surface*)> bar);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;

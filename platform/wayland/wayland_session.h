@@ -29,9 +29,10 @@ struct WaylandBoxInput {
 };
 
 // A title bar the backend draws itself (the main window's, the error
-// box's) while it is up: the surface whose input is the bar's, and what the bar does with a press of the pointer's
-// left button there (24.8 fixed point, the surface's coordinates), made
-// through `seat` with the press's serial.
+// box's) while it is up: the surface whose input is the bar's, and what
+// the bar does with a press of the pointer's left button there (24.8 fixed
+// point, the surface's coordinates), made through `seat` with the press's
+// serial.
 struct WaylandBarInput {
   wl_surface* surface = nullptr;
   std::function<void(std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial)>
