@@ -63,7 +63,8 @@ struct WaylandBackend::State final : LoopSource {
           return session->mainWindow != nullptr ? session->mainWindow->ClientPixelAt(x, y)
                                                 : Point{0, 0};
         },
-        [this] { return session->boxInput; }, [this] { return session->barInput; });
+        [this] { return session->boxInput; },
+        [this](const wl_surface* surface) { return session->BarOn(surface); });
     return true;
   }
 

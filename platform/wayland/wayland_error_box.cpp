@@ -12,6 +12,7 @@
 #include "platform/wayland/wayland_box_font.h"
 #include "platform/wayland/wayland_drawing.h"
 #include "platform/wayland/wayland_shm_buffer.h"
+#include "platform/wayland/wayland_title_bar.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/wayland/viewporter-client.h"
 #include "platform/wayland/xdg-decoration-client.h"
@@ -49,6 +50,9 @@ struct WaylandErrorBox::Parts {
   // buffer is shown, as the main window's would be.
   std::int32_t scale = 1;
   SurfaceFit fit;
+  std::string title;
+  // How the box's own title bar is shown, fitted as the box is.
+  SurfaceFit barFit;
   std::unique_ptr<WaylandShmBuffer> buffer;
   WaylandBoxInput input;
   wl_surface* surface = nullptr;
@@ -56,6 +60,8 @@ struct WaylandErrorBox::Parts {
   xdg_surface* xdgSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
   zxdg_toplevel_decoration_v1* decoration = nullptr;
+  bool ownDecorations = true;  // the compositor's last word: the client draws them
+  std::unique_ptr<WaylandTitleBar> titleBar;  // while the box draws its own
   bool attached = false;
   bool buttonPressed = false;
   bool closed = false;
@@ -96,9 +102,30 @@ struct WaylandErrorBox::Parts {
   std::int32_t SurfaceWidth() const { return fit.surface.Width; }
   std::int32_t SurfaceHeight() const { return fit.surface.Height; }
 
+  // Gives the box its own title bar, or takes it away, as the last
+  // decoration mode asks, and sets its geometry and fixed size for the
+  // next commit: the bar lies above the surface's origin, in both.
+  void DecorateAsAsked() {
+    const bool own = ownDecorations && session->connection->Subcompositor() != nullptr;
+    if (own != (titleBar != nullptr)) {
+      titleBar.reset();
+      if (own) {
+        titleBar = std::make_unique<WaylandTitleBar>(session, surface, toplevel, layout.Width,
+                                                     scale, barFit, title,
+                                                     [this] { closed = true; });
+      }
+    }
+    const std::int32_t bar = titleBar ? titleBar->SurfaceHeight() : 0;
+    const std::int32_t width = SurfaceWidth(), height = SurfaceHeight() + bar;
+    xdg_surface_set_window_geometry(xdgSurface, 0, -bar, width, height);
+    xdg_toplevel_set_min_size(toplevel, width, height);
+    xdg_toplevel_set_max_size(toplevel, width, height);
+  }
+
   static void Configure(void* data, xdg_surface* xdgSurface, std::uint32_t serial) {
     auto& self = *static_cast<Parts*>(data);
     xdg_surface_ack_configure(xdgSurface, serial);
+    self.DecorateAsAsked();
     if (!self.attached) {
       // Drawn once: the compositor keeps the picture for as long as the box is up.
       wl_surface_attach(self.surface, self.buffer->Buffer(), 0, 0);
@@ -129,8 +156,11 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   if (owner != nullptr) parts.scale = owner->GetScale().Factor;
   const DeviceSize pictureSize{parts.layout.Width * parts.scale,
                                parts.layout.Height * parts.scale};
+  const DeviceSize barSize = WaylandTitleBar::PictureSize(parts.layout.Width, parts.scale);
   parts.fit = owner != nullptr ? owner->FitFor(pictureSize)
                                : FitSurface(pictureSize, ScreenScaleHint{});
+  parts.barFit = owner != nullptr ? owner->FitFor(barSize) : FitSurface(barSize, ScreenScaleHint{});
+  parts.title = std::string(utf8Title);
   parts.buffer = std::make_unique<WaylandShmBuffer>(connection.Shm(), parts.fit.buffer.Width,
                                                     parts.fit.buffer.Height);
   parts.Draw();
@@ -154,16 +184,20 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
   if (owner != nullptr) {
     xdg_toplevel_set_parent(parts.toplevel, owner->Toplevel());
   }
-  xdg_toplevel_set_title(parts.toplevel, std::string(utf8Title).c_str());
+  xdg_toplevel_set_title(parts.toplevel, parts.title.c_str());
   xdg_toplevel_set_min_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
   xdg_toplevel_set_max_size(parts.toplevel, parts.SurfaceWidth(), parts.SurfaceHeight());
   wl_surface_set_buffer_scale(parts.surface, parts.fit.bufferScale);
   if (zxdg_decoration_manager_v1* const decorations = connection.DecorationManager()) {
+    // The compositor's answer comes before the configure that applies it.
     static const zxdg_toplevel_decoration_v1_listener decorationListener{
-        .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {}};
+        .configure = [](void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+          static_cast<Parts*>(data)->ownDecorations =
+              mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+        }};
     parts.decoration =
         zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, parts.toplevel);
-    zxdg_toplevel_decoration_v1_add_listener(parts.decoration, &decorationListener, nullptr);
+    zxdg_toplevel_decoration_v1_add_listener(parts.decoration, &decorationListener, &parts);
     zxdg_toplevel_decoration_v1_set_mode(parts.decoration,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
@@ -194,6 +228,7 @@ WaylandErrorBox::WaylandErrorBox(std::shared_ptr<WaylandSession> session,
 WaylandErrorBox::~WaylandErrorBox() {
   Parts& parts = *parts_;
   if (parts.session->boxInput == &parts.input) parts.session->boxInput = nullptr;
+  parts.titleBar.reset();
   if (parts.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(parts.decoration);
   if (parts.toplevel != nullptr) xdg_toplevel_destroy(parts.toplevel);
   if (parts.xdgSurface != nullptr) xdg_surface_destroy(parts.xdgSurface);

@@ -5,8 +5,13 @@
 // (platform/core/error_box_layout.h), its text drawn by FreeType
 // (platform/wayland/wayland_box_font.h) into a wl_shm buffer of its own, at
 // the main window's scale (each pixel of the layout an S x S block) and
-// buffer scale.
-// Enter, Escape, space, a click on OK and the compositor's close close it.
+// buffer scale. Its title bar is the compositor's, asked for through
+// xdg-decoration as the main window's is; where the compositor offers
+// none or answers that the client draws it, the box draws its own above
+// its picture, as the main window's looks, at the box's scale and fit
+// (platform/wayland/wayland_title_bar.h), a press on it moving the box.
+// Enter, Escape, space, a click on OK, a press on its own bar's close box
+// and the compositor's close close it.
 //
 // The box is modal: while it is open the backend's loop source handles
 // what the compositor sends and waits for more, but the loop queue takes

@@ -21,7 +21,7 @@ MouseButton ButtonOf(std::uint32_t button) {
 WaylandSeat::WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
                          std::function<wl_surface*()> mainSurface, ToClient toClient,
                          std::function<WaylandBoxInput*()> box,
-                         std::function<WaylandBarInput*()> bar)
+                         std::function<WaylandBarInput*(const wl_surface*)> bar)
     : seat_(seat),
       post_(std::move(post)),
       mainSurface_(std::move(mainSurface)),
@@ -121,7 +121,7 @@ void WaylandSeat::PointerButton(void* data, wl_pointer*, std::uint32_t serial, s
     }
     return;
   }
-  if (const WaylandBarInput* bar = self.bar_(); bar != nullptr && self.entered_ == bar->surface) {
+  if (const WaylandBarInput* bar = self.entered_ != nullptr ? self.bar_(self.entered_) : nullptr) {
     if (button == BTN_LEFT && state == WL_POINTER_BUTTON_STATE_PRESSED) {
       bar->pressed(self.pointerX_, self.pointerY_, self.seat_, serial);
     }

@@ -3,9 +3,9 @@
 // pointer, taken and given back as the seat's capabilities come and go.
 // The pointer's place on the main surface is kept while it is over it; a press of a button there is a MouseDown with
 // the keyboard's modifiers. The left button's presses and releases over
-// the error box are the box's, and the presses over the window's own title
-// bar the bar's: that surface is no part of the client area. Internal to
-// the Wayland backend.
+// the error box are the box's, and the presses over a title bar the
+// backend draws (the window's, the box's) that bar's: no bar's surface is
+// part of the client area. Internal to the Wayland backend.
 
 #include <cstdint>
 #include <functional>
@@ -30,10 +30,12 @@ class WaylandSeat {
   // client area's logical pixel it lies in.
   using ToClient = std::function<Point(std::int32_t x, std::int32_t y)>;
   // `box` gives the error box while one is open, whose surface's input is
-  // its own; `bar` the window's own title bar while it has one.
+  // its own; `bar` the title bar of the backend's own whose surface is the
+  // one given, where there is one.
   WaylandSeat(wl_seat* seat, std::function<void(const Event&)> post,
               std::function<wl_surface*()> mainSurface, ToClient toClient,
-              std::function<WaylandBoxInput*()> box, std::function<WaylandBarInput*()> bar);
+              std::function<WaylandBoxInput*()> box,
+              std::function<WaylandBarInput*(const wl_surface*)> bar);
   ~WaylandSeat();
   WaylandSeat(const WaylandSeat&) = delete;
   WaylandSeat& operator=(const WaylandSeat&) = delete;
@@ -62,7 +64,7 @@ class WaylandSeat {
   std::function<wl_surface*()> mainSurface_;
   ToClient toClient_;
   std::function<WaylandBoxInput*()> box_;
-  std::function<WaylandBarInput*()> bar_;
+  std::function<WaylandBarInput*(const wl_surface*)> bar_;
   wl_surface* entered_ = nullptr;  // the surface the pointer is on
   std::unique_ptr<WaylandKeyboard> keyboard_;
   wl_pointer* pointer_ = nullptr;

@@ -2,9 +2,11 @@
 // What the Wayland backend and its main window share. Internal to the
 // Wayland backend.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct wl_seat;
 struct wl_surface;
@@ -26,10 +28,11 @@ struct WaylandBoxInput {
   std::function<void(std::int32_t x, std::int32_t y, bool pressed)> button;
 };
 
-// The main window's own title bar while it has one: the surface whose
-// input is the bar's, and what the bar does with a press of the pointer's
-// left button there (24.8 fixed point, the surface's coordinates), made
-// through `seat` with the press's serial.
+// A title bar the backend draws itself (the main window's, the error
+// box's) while it is up: the surface whose input is the bar's, and what
+// the bar does with a press of the pointer's left button there (24.8 fixed
+// point, the surface's coordinates), made through `seat` with the press's
+// serial.
 struct WaylandBarInput {
   wl_surface* surface = nullptr;
   std::function<void(std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial)>
@@ -42,7 +45,17 @@ struct WaylandSession {
   WaylandWindow* mainWindow = nullptr;  // while it exists; the window sets and clears it
   std::function<void(const Event&)> post;  // queues an event for the loop
   WaylandBoxInput* boxInput = nullptr;  // while an error box is open; the box sets and clears it
-  WaylandBarInput* barInput = nullptr;  // while the window draws its own bar; the bar sets and clears it
+  // The title bars drawn by the backend, the main window's and the error
+  // box's, each while it is up; each bar adds and removes itself.
+  std::vector<WaylandBarInput*> barInputs;
+  // The bar whose surface `surface` is; none where it is no bar's.
+  WaylandBarInput* BarOn(const wl_surface* surface) const {
+    const auto found = std::find_if(barInputs.begin(), barInputs.end(),
+                                    [surface](const WaylandBarInput* bar) {
+                                      return bar->surface == surface;
+                                    });
+    return found != barInputs.end() ? *found : nullptr;
+  }
 };
 
 }  // namespace platform

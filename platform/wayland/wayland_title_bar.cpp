@@ -25,10 +25,11 @@ DeviceSize WaylandTitleBar::PictureSize(std::int32_t logicalWidth, std::int32_t 
 WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
                                  xdg_toplevel* toplevel, std::int32_t logicalWidth,
                                  std::int32_t scale, const SurfaceFit& fit,
-                                 std::string utf8Title)
+                                 std::string utf8Title, std::function<void()> closePressed)
     : session_(std::move(session)),
       connection_(*session_->connection),
       toplevel_(toplevel),
+      closePressed_(std::move(closePressed)),
       logicalWidth_(logicalWidth),
       scale_(scale),
       fit_(fit),
@@ -47,12 +48,12 @@ WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_sur
   input_.pressed = [this](std::int32_t x, std::int32_t y, wl_seat* seat, std::uint32_t serial) {
     Pressed(x, y, seat, serial);
   };
-  session_->barInput = &input_;
+  session_->barInputs.push_back(&input_);
   Show();
 }
 
 WaylandTitleBar::~WaylandTitleBar() {
-  if (session_->barInput == &input_) session_->barInput = nullptr;
+  std::erase(session_->barInputs, &input_);
   if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
   wl_subsurface_destroy(subsurface_);
   wl_surface_destroy(surface_);
@@ -117,7 +118,7 @@ void WaylandTitleBar::Pressed(std::int32_t x, std::int32_t y, wl_seat* seat,
   const DevicePoint device = fit_.DeviceAt(x, y);
   switch (title_bar::PartAt(device.X / scale_, device.Y / scale_, logicalWidth_)) {
     case title_bar::Part::Close:
-      session_->post(Event{.What = Event::Kind::Close});
+      closePressed_();
       break;
     case title_bar::Part::Caption:
       xdg_toplevel_move(toplevel_, seat, serial);

@@ -1,17 +1,19 @@
 #pragma once
-// The main window's title bar where the compositor leaves it to the client
-// (it offers no xdg-decoration, as weston and GNOME, or answers it with
-// client-side mode): a subsurface of the window's surface lying right
-// above it, as wide as it, drawn (platform/wayland/wayland_title_bar_picture.h)
-// into wl_shm buffers of its own at the window's scale (each of the bar's
-// pixels an S x S block), shown as the window's picture is (its buffer
-// scale, or a viewport at a fractional scale), and drawn again for each new
-// title. Its commits show at once, apart from the window's frames. A press
-// of the left button on its close box posts the window's Close, as the
-// compositor's close does; a press elsewhere on it lets the compositor move
-// the window. Internal to the Wayland backend.
+// The title bar of a toplevel (the main window, the error box) where the
+// compositor leaves it to the client (it offers no xdg-decoration, as
+// weston and GNOME, or answers it with client-side mode): a subsurface of
+// the toplevel's surface lying right above it, as wide as it, drawn
+// (platform/wayland/wayland_title_bar_picture.h) into wl_shm buffers of its
+// own at the toplevel's scale (each of the bar's pixels an S x S block),
+// shown as the toplevel's picture is (its buffer scale, or a viewport at a
+// fractional scale), and drawn again for each new title. Its commits show
+// at once, apart from the toplevel's frames. A press of the left button on
+// its close box does what its owner says (the window posts its Close, the
+// box closes), as the compositor's close does; a press elsewhere on it lets
+// the compositor move the toplevel. Internal to the Wayland backend.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,15 +36,16 @@ class WaylandTitleBar {
   // pixels wide, at `scale` device pixels to one of them.
   static DeviceSize PictureSize(std::int32_t logicalWidth, std::int32_t scale);
 
-  // Over `parent`, the surface of `toplevel`, whose client area is
+  // Over `parent`, the surface of `toplevel`, whose picture is
   // `logicalWidth` of the program's pixels wide; `scale` device pixels to
-  // one of them, as the window's, and `fit` how a picture of PictureSize
-  // is shown on the window's screen (the window's FitFor). The compositor
-  // must offer wl_subcompositor, and viewporter where `fit` asks for a
-  // viewport.
+  // one of them, as the toplevel's, and `fit` how a picture of PictureSize
+  // is shown on the screen (the main window's FitFor). `closePressed` runs
+  // on a press on the close box. The compositor must offer
+  // wl_subcompositor, and viewporter where `fit` asks for a viewport.
   WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_surface* parent,
                   xdg_toplevel* toplevel, std::int32_t logicalWidth, std::int32_t scale,
-                  const SurfaceFit& fit, std::string utf8Title);
+                  const SurfaceFit& fit, std::string utf8Title,
+                  std::function<void()> closePressed);
   ~WaylandTitleBar();
   WaylandTitleBar(const WaylandTitleBar&) = delete;
   WaylandTitleBar& operator=(const WaylandTitleBar&) = delete;
@@ -64,6 +67,7 @@ class WaylandTitleBar {
   std::shared_ptr<WaylandSession> session_;
   WaylandConnection& connection_;
   xdg_toplevel* toplevel_;
+  std::function<void()> closePressed_;
   std::int32_t logicalWidth_, scale_;
   SurfaceFit fit_;
   std::string title_;

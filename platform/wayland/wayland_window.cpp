@@ -129,7 +129,8 @@ void WaylandWindow::MakeTitleBar() {
   titleBar_.reset();
   titleBar_ = std::make_unique<WaylandTitleBar>(
       session_, surface_, toplevel_, clientWidth_, scale_.Factor,
-      FitFor(WaylandTitleBar::PictureSize(clientWidth_, scale_.Factor)), title_);
+      FitFor(WaylandTitleBar::PictureSize(clientWidth_, scale_.Factor)), title_,
+      [session = session_.get()] { session->post(Event{.What = Event::Kind::Close}); });
 }
 
 void WaylandWindow::CopyToClient(std::int32_t x, std::int32_t y, std::int32_t width,

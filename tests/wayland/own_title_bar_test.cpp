@@ -2,18 +2,24 @@
 // leaves it to the client. On a private headless weston, which offers no
 // xdg-decoration: found in weston's captures at output scale 1 and 2, right
 // above the 540 x 400 client area, with the title's text and the close box,
-// each of its pixels an S x S block, and drawn again as the title changes.
+// each of its pixels an S x S block, and drawn again as the title changes;
+// and the error box's own bar, right above the box, alike at the box's
+// scale.
 // weston has no seat there, so its presses are made on a private headless
 // sway told to leave the window's decorations to it (`border csd`): a press
 // on the close box ends the program as the compositor's close does, a press
-// elsewhere on the bar lets sway drag the window. Where a compositor cannot
-// start, the test says so and is skipped.
+// elsewhere on the bar lets sway drag the window, and a press on the error
+// box's close box closes the box while the program goes on. Where a
+// compositor cannot start, the test says so and is skipped.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/error_box_layout.h"
 #include "platform/wayland/wayland_title_bar_picture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_readings.h"
@@ -64,6 +71,39 @@ bool Is(const std::uint8_t* bgrx, platform::Colour colour) {
          bgrx[0] == platform::BlueOf(colour);
 }
 
+// Checks a title bar of the backend's own, `width` of its pixels wide and
+// `bar::Height` tall in `image` from row `top`: its bottom edge, the close
+// box with its cross, and more than `leastDark` dark pixels of text at its
+// left on its face.
+void ExpectTitleBar(const ScreenImage& image, int top, int width, int leastDark) {
+  for (int x = 0; x < width; ++x) {
+    ASSERT_TRUE(Is(image.Pixel(x, top + bar::Height - 1), bar::BottomEdge)) << "at " << x;
+  }
+  const bar::Box close = bar::CloseBox(width);
+  EXPECT_TRUE(Is(image.Pixel(close.X, top + close.Y), bar::CloseFace));
+  EXPECT_TRUE(Is(image.Pixel(close.X + close.Size - 1, top + close.Y + close.Size - 1),
+                 bar::CloseFace));
+  int cross = 0;
+  const int length = close.Size - 2 * bar::CrossInset;
+  for (int i = 0; i < length; ++i) {
+    const int x = close.X + bar::CrossInset + i;
+    cross += Is(image.Pixel(x, top + close.Y + bar::CrossInset + i), bar::Cross);
+    cross += Is(image.Pixel(x, top + close.Y + close.Size - bar::CrossInset - 1 - i), bar::Cross);
+  }
+  EXPECT_EQ(cross, 2 * length) << "the close box's cross is not drawn";
+  int face = 0, dark = 0;
+  for (int y = top; y < top + bar::Height - 1; ++y) {
+    for (int x = 0; x < close.X - bar::TextGap; ++x) {
+      const std::uint8_t* p = image.Pixel(x, y);
+      face += Is(p, bar::Face);
+      dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+    }
+  }
+  std::cout << face << " pixels of the bar's face and " << dark << " dark ones of its text\n";
+  EXPECT_GT(face, (close.X - bar::TextGap) * (bar::Height - 1) / 2);
+  EXPECT_GT(dark, leastDark) << "the title's text is not drawn";
+}
+
 // The output's scale and logical size, and the window's scale: the
 // output's unless --scale sets another.
 struct OutputCase {
@@ -91,10 +131,14 @@ class waylandKibraOnWeston : public testing::TestWithParam<OutputCase> {
   // Starts kibra and waits until a capture shows a window of the size of
   // the bar and the client area at the output's scale, wherever weston put
   // it; that window in logical pixels, each checked to be one S x S block.
-  std::optional<ScreenImage> StartAndCaptureWindow(int& brokenBlocks) {
+  // `environment` is added to the program's.
+  std::optional<ScreenImage> StartAndCaptureWindow(
+      int& brokenBlocks, const std::map<std::string, std::string>& environment = {}) {
     std::vector<std::string> argv{KIBRA_PROGRAM};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    program_ = ChildProcess::Start(argv, weston_->ClientEnvironment(), MakeTempFile("kibra"));
+    std::map<std::string, std::string> full = weston_->ClientEnvironment();
+    for (const auto& [name, value] : environment) full[name] = value;
+    program_ = ChildProcess::Start(argv, full, MakeTempFile("kibra"));
     if (!program_) {
       ADD_FAILURE() << "could not start " << KIBRA_PROGRAM;
       return std::nullopt;
@@ -148,32 +192,7 @@ TEST_P(waylandKibraOnWeston, DrawsItsOwnTitleBarRightAboveTheClientAreaAndRedraw
 
   // The bar: its bottom edge, the close box with its cross, and dark text
   // at its left on its face.
-  for (int x = 0; x < ClientWidth; ++x) {
-    ASSERT_TRUE(Is(window->Pixel(x, bar::Height - 1), bar::BottomEdge)) << "at " << x;
-  }
-  const bar::Box close = bar::CloseBox(ClientWidth);
-  EXPECT_TRUE(Is(window->Pixel(close.X, close.Y), bar::CloseFace));
-  EXPECT_TRUE(Is(window->Pixel(close.X + close.Size - 1, close.Y + close.Size - 1),
-                 bar::CloseFace));
-  int cross = 0;
-  const int length = close.Size - 2 * bar::CrossInset;
-  for (int i = 0; i < length; ++i) {
-    const int x = close.X + bar::CrossInset + i;
-    cross += Is(window->Pixel(x, close.Y + bar::CrossInset + i), bar::Cross);
-    cross += Is(window->Pixel(x, close.Y + close.Size - bar::CrossInset - 1 - i), bar::Cross);
-  }
-  EXPECT_EQ(cross, 2 * length) << "the close box's cross is not drawn";
-  int face = 0, dark = 0;
-  for (int y = 0; y < bar::Height - 1; ++y) {
-    for (int x = 0; x < close.X - bar::TextGap; ++x) {
-      const std::uint8_t* p = window->Pixel(x, y);
-      face += Is(p, bar::Face);
-      dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
-    }
-  }
-  std::cout << face << " pixels of the bar's face and " << dark << " dark ones of its text\n";
-  EXPECT_GT(face, (close.X - bar::TextGap) * (bar::Height - 1) / 2);
-  EXPECT_GT(dark, 150) << "the title's text is not drawn";
+  ASSERT_NO_FATAL_FAILURE(ExpectTitleBar(*window, 0, ClientWidth, 150));
 
   // The client area below: the frame's colours alone (cyan blended onto
   // black, so no red and as much green as blue), with live cells in it.
@@ -200,6 +219,84 @@ TEST_P(waylandKibraOnWeston, DrawsItsOwnTitleBarRightAboveTheClientAreaAndRedraw
     }
   }
   EXPECT_GT(changed, 10) << "the bar shows the same text 400 ms later";
+}
+
+// The error box where weston draws no decorations: right above the box, as
+// wide as it, a bar as the window's, with the box's title, at the window's
+// scale. The box is found by its stop icon, drawn in the box's red alone.
+TEST_P(waylandKibraOnWeston, GivesTheErrorBoxItsOwnTitleBarRightAboveIt) {
+  const std::string trigger = MakeTempFile("refusal") + ".now";
+  struct Remove {
+    const std::string& path;
+    ~Remove() { std::remove(path.c_str()); }
+  } remove{trigger};
+  int brokenBlocks = 0;
+  ASSERT_TRUE(StartAndCaptureWindow(brokenBlocks, {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION},
+                                                   {"KIBRA_REFUSE_CONVERSION_ONCE", trigger}}));
+  std::ofstream(trigger).put('\n');
+
+  const int s = GetParam().windowScale;
+  const int icon = platform::error_box::IconSize * s;
+  std::optional<ScreenImage> screen;
+  std::optional<Rectangle> red;
+  std::string why;
+  const auto deadline = SteadyClock::now() + WindowTimeout;
+  while (SteadyClock::now() < deadline && program_->Running()) {
+    screen = weston_->Capture(why);
+    ASSERT_TRUE(screen) << why;
+    int left = screen->width, top = screen->height, right = -1, bottom = -1;
+    for (int y = 0; y < screen->height; ++y) {
+      for (int x = 0; x < screen->width; ++x) {
+        if (!Is(screen->Pixel(x, y), platform::error_box::StopRed)) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    if (right >= 0 && right - left + 1 == icon && bottom - top + 1 == icon) {
+      red = Rectangle{left, top, icon, icon};
+      break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(red) << "no error box's icon of " << icon << " x " << icon << " showed"
+                   << (program_->Running() ? "" : "; kibra ended: " + program_->Output());
+
+  // The box's left edge: its background runs from the icon to it. Its bar's
+  // bottom edge lies right above the box's background there, as wide as
+  // the box.
+  const auto isBoxBackground = [&](int x, int y) {
+    return Is(screen->Pixel(x, y), platform::error_box::Background);
+  };
+  int boxX = red->x - 1;
+  while (boxX > 0 && isBoxBackground(boxX - 1, red->y)) --boxX;
+  int boxY = red->y;
+  while (boxY > 0 && isBoxBackground(boxX, boxY - 1)) --boxY;
+  EXPECT_EQ(red->x - boxX, platform::error_box::Margin * s) << "the box's margin";
+  int barWidth = 0;
+  while (boxX + barWidth < screen->width &&
+         Is(screen->Pixel(boxX + barWidth, boxY - 1), bar::BottomEdge)) {
+    ++barWidth;
+  }
+  const int barY = boxY - bar::Height * s;
+  std::cout << "the box at " << boxX << ", " << boxY << ", its bar " << barWidth
+            << " device pixels wide from row " << barY << "\n";
+  ASSERT_GT(barWidth, bar::CloseSize * s) << "no bar right above the box";
+  ASSERT_GE(barY, 0);
+  ASSERT_EQ(barWidth % s, 0);
+  // As tall as the window's: its face starts bar::Height rows above the box.
+  EXPECT_TRUE(Is(screen->Pixel(boxX, barY), bar::Face));
+  EXPECT_FALSE(barY > 0 && Is(screen->Pixel(boxX, barY - 1), bar::Face))
+      << "the bar is taller than " << bar::Height << " pixels";
+  // The box's own right edge is the bar's.
+  EXPECT_TRUE(isBoxBackground(boxX + barWidth - 1, boxY));
+  EXPECT_FALSE(boxX + barWidth < screen->width && isBoxBackground(boxX + barWidth, boxY));
+
+  const ScreenImage barImage = ToLogicalPixels(
+      Crop(*screen, boxX, barY, barWidth, bar::Height * s), s, brokenBlocks);
+  EXPECT_EQ(brokenBlocks, 0) << "pixels shown as blocks of more than one colour at scale " << s;
+  // "[Kibra]" in the box's 12-pixel font.
+  ASSERT_NO_FATAL_FAILURE(ExpectTitleBar(barImage, 0, barWidth / s, 30));
+  EXPECT_TRUE(program_->Running()) << program_->Output();
 }
 
 // At scale 2 the output is 1600 x 1200 device pixels; --scale 2 over an
@@ -230,8 +327,9 @@ class waylandKibraOwnBarOnSway : public testing::Test {
     // tells a surface nothing of a pointer that stays put while the
     // surface moves under it.
     ASSERT_TRUE(sway_->MovePointer(Away().x, Away().y)) << "the pointer tool failed";
-    program_ = ChildProcess::Start({KIBRA_PROGRAM}, sway_->ClientEnvironment(),
-                                   MakeTempFile("kibra"));
+    std::map<std::string, std::string> environment = sway_->ClientEnvironment();
+    for (const auto& [name, value] : environment_) environment[name] = value;
+    program_ = ChildProcess::Start({KIBRA_PROGRAM}, environment, MakeTempFile("kibra"));
     ASSERT_TRUE(program_);
     ASSERT_TRUE(WaitForWindow([](const SwayWindow& w) {
       return w.x == SwayX && w.height == ClientHeight;
@@ -275,6 +373,25 @@ class waylandKibraOwnBarOnSway : public testing::Test {
     ASSERT_TRUE(sway_->MovePointer(window_.x + x, window_.y + y, true));
   }
 
+  // Drags from (x, y) of the layout by (byX, byY) with a second pointing
+  // device beside the harness's, which stays off the window: it presses,
+  // waits for the program to ask sway for the move, moves and releases.
+  void Drag(int x, int y, int byX, int byY) {
+    std::optional<ChildProcess> drag = ChildProcess::Start(
+        {KIBRA_VIRTUAL_POINTER, std::to_string(x), std::to_string(y),
+         std::to_string(sway_->LayoutWidth()), std::to_string(sway_->LayoutHeight()), "drag",
+         std::to_string(byX), std::to_string(byY)},
+        sway_->ClientEnvironment(), MakeTempFile("drag"));
+    ASSERT_TRUE(drag);
+    const auto deadline = SteadyClock::now() + 5s;
+    while (drag->Output().find("ready") == std::string::npos) {
+      ASSERT_TRUE(drag->Running()) << drag->Output();
+      ASSERT_LT(SteadyClock::now(), deadline) << "the drag did not finish";
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  std::map<std::string, std::string> environment_;  // added to the program's
   std::unique_ptr<HeadlessSway> sway_;
   std::optional<ChildProcess> program_;  // declared after the compositor: it ends first
   SwayWindow window_;
@@ -291,26 +408,97 @@ TEST_F(waylandKibraOwnBarOnSway, APressOnTheCloseBoxEndsTheProgramWithStatusZero
 TEST_F(waylandKibraOwnBarOnSway, APressElsewhereOnTheBarLetsTheCompositorDragTheWindow) {
   const int fromX = window_.x, fromY = window_.y;
   constexpr int ByX = 60, ByY = 40;
-  // A second pointing device beside the harness's, which stays off the
-  // window: it presses on the bar's caption, waits for the program to ask
-  // sway for the move, moves and releases.
-  std::optional<ChildProcess> drag = ChildProcess::Start(
-      {KIBRA_VIRTUAL_POINTER, std::to_string(fromX + 100), std::to_string(fromY + bar::Height / 2),
-       std::to_string(sway_->LayoutWidth()), std::to_string(sway_->LayoutHeight()), "drag",
-       std::to_string(ByX), std::to_string(ByY)},
-      sway_->ClientEnvironment(), MakeTempFile("drag"));
-  ASSERT_TRUE(drag);
-  const auto deadline = SteadyClock::now() + 5s;
-  while (drag->Output().find("ready") == std::string::npos) {
-    ASSERT_TRUE(drag->Running()) << drag->Output();
-    ASSERT_LT(SteadyClock::now(), deadline) << "the drag did not finish";
-    std::this_thread::sleep_for(10ms);
-  }
+  ASSERT_NO_FATAL_FAILURE(Drag(fromX + 100, fromY + bar::Height / 2, ByX, ByY));
   EXPECT_TRUE(WaitForWindow([&](const SwayWindow& w) {
     return w.x == fromX + ByX && w.y == fromY + ByY;
   })) << "the window is at " << window_.x << ", " << window_.y << ", from " << fromX << ", "
       << fromY;
   EXPECT_TRUE(program_->Running()) << "a press on the bar's caption ended the program";
+}
+
+// The program started with a handler that fails on cue, for its error box.
+class waylandKibraBoxBarOnSway : public waylandKibraOwnBarOnSway {
+ protected:
+  waylandKibraBoxBarOnSway() : trigger_(MakeTempFile("refusal") + ".now") {
+    environment_ = {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION},
+                    {"KIBRA_REFUSE_CONVERSION_ONCE", trigger_}};
+  }
+  ~waylandKibraBoxBarOnSway() override { std::remove(trigger_.c_str()); }
+
+  // The program's view titled `title` as sway's tree holds it, once
+  // `wanted` says so.
+  std::optional<SwayWindow> WaitForTitled(const std::string& title,
+                                          const std::function<bool(const SwayWindow&)>& wanted) {
+    const auto deadline = SteadyClock::now() + WindowTimeout;
+    while (SteadyClock::now() < deadline && program_->Running()) {
+      const std::optional<SwayWindow> view = sway_->WindowTitled(title);
+      if (view && view->pid == program_->Pid() && wanted(*view)) return view;
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+  // Makes the next tick fail, waits for the box and tells sway to leave
+  // its decorations to the program: the box has no app_id, it is found by
+  // its title. The box, once it has taken its own bar in, in `own`.
+  void RaiseBoxWithOwnBar(std::optional<SwayWindow>& own) {
+    std::ofstream(trigger_).put('\n');
+    const std::optional<SwayWindow> box =
+        WaitForTitled("[Kibra]", [](const SwayWindow& w) { return w.width > 0; });
+    ASSERT_TRUE(box) << "no error box appeared";
+    ASSERT_TRUE(sway_->Command("[title=\"^\\[Kibra\\]$\"] border csd"));
+    own = WaitForTitled("[Kibra]", [&](const SwayWindow& w) {
+      return w.border == "csd" && w.height == box->height + bar::Height;
+    });
+    ASSERT_TRUE(own) << "the box did not take its own bar in";
+    EXPECT_EQ(own->width, box->width);
+  }
+
+  std::string trigger_;
+};
+
+TEST_F(waylandKibraBoxBarOnSway, APressOnTheBoxsCloseBoxClosesTheBoxAndTicksGoOn) {
+  std::optional<SwayWindow> own;
+  ASSERT_NO_FATAL_FAILURE(RaiseBoxWithOwnBar(own));
+  // The box is modal: the window's title, a tick's, stays while it is open.
+  ASSERT_TRUE(WaitForWindow([](const SwayWindow&) { return true; }));
+  const std::string held = window_.title;
+
+  // The pointer off the box first, so that the program has taken it before
+  // the press on the box's close box.
+  const bar::Box close = bar::CloseBox(own->width);
+  ASSERT_TRUE(sway_->MovePointer(Away().x, Away().y));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(WaitForWindow([](const SwayWindow&) { return true; }));
+  EXPECT_EQ(window_.title, held) << "ticks were handled while the box was open";
+  ASSERT_TRUE(sway_->MovePointer(own->x + close.X + close.Size / 2,
+                                 own->y + close.Y + close.Size / 2, true));
+  const auto deadline = SteadyClock::now() + 5s;
+  bool gone = false;
+  while (!gone && SteadyClock::now() < deadline) {
+    gone = !sway_->WindowTitled("[Kibra]");
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(gone) << "a press on the box's close box did not close it";
+  EXPECT_TRUE(WaitForWindow([&](const SwayWindow& w) { return w.title != held; }))
+      << "no ticks after the box was closed: the title is still " << held;
+  EXPECT_TRUE(program_->Running()) << "a press on the box's close box ended the program";
+}
+
+TEST_F(waylandKibraBoxBarOnSway, APressElsewhereOnTheBoxsBarLetsTheCompositorDragTheBox) {
+  std::optional<SwayWindow> own;
+  ASSERT_NO_FATAL_FAILURE(RaiseBoxWithOwnBar(own));
+  constexpr int ByX = -50, ByY = 30;
+  ASSERT_NO_FATAL_FAILURE(Drag(own->x + 100, own->y + bar::Height / 2, ByX, ByY));
+  const std::optional<SwayWindow> moved = WaitForTitled("[Kibra]", [&](const SwayWindow& w) {
+    return w.x == own->x + ByX && w.y == own->y + ByY;
+  });
+  const std::optional<SwayWindow> last = sway_->WindowTitled("[Kibra]");
+  EXPECT_TRUE(moved) << "the box is at "
+                     << (last ? std::to_string(last->x) + ", " + std::to_string(last->y)
+                              : std::string("none"))
+                     << ", from " << own->x << ", " << own->y;
+  EXPECT_TRUE(program_->Running()) << "a press on the box's caption ended the program";
 }
 
 }  // namespace

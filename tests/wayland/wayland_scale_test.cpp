@@ -448,6 +448,81 @@ TEST(waylandKibraErrorBoxScale, IsDrawnAtTheWindowsScaleThroughAViewportOfItsOwn
   EXPECT_TRUE(ShowsMoreThanOneColour(*box));
 }
 
+// The error box's own title bar at 150 %, where the compositor offers no
+// xdg-decoration: drawn at the window's scale, 2, fitted apart from the
+// box (40 rows shown 1:1 from 41, as 27), as wide as the box's surface,
+// right above it, and taken into the box's geometry and fixed size.
+TEST(waylandKibraErrorBoxScale, DrawsItsOwnTitleBarAtTheWindowsScaleAndFit) {
+  namespace bar = platform::title_bar;
+  ScalingCompositor compositor(WithBar(Fractional(180)));
+  const std::string trigger = support::MakeTempFile("refusal") + ".now";
+  std::optional<ChildProcess> program =
+      StartOn(compositor, {},
+              {{"LD_PRELOAD", KIBRA_REFUSE_CONVERSION}, {"KIBRA_REFUSE_CONVERSION_ONCE", trigger}});
+  ASSERT_TRUE(program);
+  ASSERT_NO_FATAL_FAILURE(ExpectFrame(compositor, {2, 1, std::pair{720, 533}}, 27));
+  std::ofstream(trigger).put('\n');
+  constexpr int BarRows = 41, BarShown = 27;
+  // The box's newest commit that placed its bar, and the bar's, as wide as
+  // the box.
+  std::optional<CommittedBuffer> box, boxBar;
+  const auto deadline = SteadyClock::now() + 10s;
+  while ((!box || !boxBar) && SteadyClock::now() < deadline) {
+    box.reset(), boxBar.reset();
+    const std::vector<CommittedBuffer> commits = compositor.Commits();
+    for (const CommittedBuffer& commit : commits) {
+      if (commit.appId != "kibra" && !commit.subsurface && !commit.subsurfacePositions.empty()) {
+        box = commit;
+      }
+    }
+    for (const CommittedBuffer& commit : commits) {
+      if (box && commit.subsurface && !commit.pixels.empty() && commit.width == box->width) {
+        boxBar = commit;
+      }
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  std::remove(trigger.c_str());
+  ASSERT_TRUE(box && boxBar) << "no error box with its own bar appeared; "
+                             << Describe(compositor.Commits()) << "\n"
+                             << program->Output();
+  ASSERT_TRUE(box->destination) << "the box has no viewport";
+  const auto [width, height] = *box->destination;
+  std::cout << "the box: " << box->width << "x" << box->height << " shown as " << width << "x"
+            << height << ", its bar " << boxBar->width << "x" << boxBar->height << "\n";
+  EXPECT_EQ(boxBar->bufferScale, 1);
+  EXPECT_EQ(boxBar->height, BarRows);
+  EXPECT_EQ(boxBar->destination, (std::pair{width, BarShown}));
+  EXPECT_EQ(box->subsurfacePositions, (std::vector{std::pair{0, -BarShown}}))
+      << "the box has not one bar, right above it";
+  EXPECT_EQ(box->windowGeometry, (Box{0, -BarShown, width, height + BarShown}));
+  EXPECT_EQ(std::pair(box->minWidth, box->minHeight), std::pair(width, height + BarShown));
+  EXPECT_EQ(std::pair(box->maxWidth, box->maxHeight), std::pair(width, height + BarShown));
+  EXPECT_EQ(BrokenBlocks(*boxBar, 2), 0) << "the bar's pixels are not 2 x 2 blocks";
+  // The close box's right edge at the right end of the bar's picture, its
+  // bottom edge line across the picture: the bar is drawn at the box's
+  // width, enlarged 2 times.
+  const auto pixel = [&](int x, int y) {
+    return boxBar->pixels.data() + (static_cast<std::size_t>(y) * boxBar->width + x) * 4;
+  };
+  const auto is = [](const std::uint8_t* p, platform::Colour colour) {
+    return p[2] == platform::RedOf(colour) && p[1] == platform::GreenOf(colour) &&
+           p[0] == platform::BlueOf(colour);
+  };
+  const int row = (bar::CloseMargin + bar::CloseSize / 2) * 2;
+  int closeRight = -1;
+  for (int x = 0; x < boxBar->width; ++x) {
+    if (is(pixel(x, row), bar::CloseFace)) closeRight = x;
+  }
+  const int pictureWidth = closeRight + 1 + bar::CloseMargin * 2;
+  EXPECT_GE(pictureWidth, boxBar->width - 2) << "the close box is not at the bar's right end";
+  EXPECT_LE(pictureWidth, boxBar->width);
+  for (int x = 0; x < pictureWidth; ++x) {
+    ASSERT_TRUE(is(pixel(x, (bar::Height - 1) * 2 + 1), bar::BottomEdge)) << "at " << x;
+  }
+  EXPECT_TRUE(program->Running()) << program->Output();
+}
+
 // A scale that changes after the window is shown: the output it moves to,
 // the preferred scale the compositor tells later. The picture is made again
 // at the new scale.
