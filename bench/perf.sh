@@ -32,7 +32,7 @@ echo "== The tick over the first 1,000 generations of 5 soups, core $core, media
 # benchmark alike.
 taskset -c "$core" build/bench/bench/bench_tick --benchmark_repetitions=5 \
   --benchmark_enable_random_interleaving=true \
-  --benchmark_filter='^BM_[^C]|^BM_Clear' \
+  --benchmark_filter='^BM_[^AC]|^BM_Clear' \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/tick.csv"
 # Mean over the soups of each median, in microseconds per generation.
 per_generation() {
