@@ -175,17 +175,19 @@ void WaylandBoxFont::Draw(BgrxView dest, int x, int baseline, std::string_view u
     if (glyph.coverage != nullptr) {
       const int left = pen + glyph.left;
       const int top = baseline - glyph.top;
-      for (int row = 0; row < glyph.rows; ++row) {
-        const int y = top + row;
-        if (y < 0 || y >= dest.Height) continue;
+      // The part of the glyph that lies on `dest`.
+      const int firstRow = std::max(0, -top), endRow = std::min(glyph.rows, dest.Height - top);
+      const int firstColumn = std::max(0, -left);
+      const int endColumn = std::min(glyph.width, dest.Width - left);
+      for (int row = firstRow; row < endRow; ++row) {
         const std::uint8_t* covered =
             glyph.coverage + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
-        for (int column = 0; column < glyph.width; ++column) {
-          const int px = left + column;
+        std::uint8_t* line =
+            dest.Pixels + (static_cast<std::ptrdiff_t>(top + row) * dest.Width + left) * 4;
+        for (int column = firstColumn; column < endColumn; ++column) {
           const int alpha = covered[column];
-          if (px < 0 || px >= dest.Width || alpha == 0) continue;
-          std::uint8_t* pixel =
-              dest.Pixels + (static_cast<std::ptrdiff_t>(y) * dest.Width + px) * 4;
+          if (alpha == 0) continue;
+          std::uint8_t* pixel = line + static_cast<std::ptrdiff_t>(column) * 4;
           for (int channel = 0; channel < 3; ++channel) {
             pixel[channel] = static_cast<std::uint8_t>(
                 (pixel[channel] * (255 - alpha) + inkChannels[channel] * alpha + 127) / 255);
