@@ -183,11 +183,11 @@ void WaylandBoxFont::Draw(BgrxView dest, int x, int baseline, std::string_view u
         const std::uint8_t* covered =
             glyph.coverage + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
         std::uint8_t* line =
-            dest.Pixels + (static_cast<std::ptrdiff_t>(top + row) * dest.Width + left) * 4;
+            dest.Pixels + static_cast<std::ptrdiff_t>(top + row) * dest.Width * 4;
         for (int column = firstColumn; column < endColumn; ++column) {
           const int alpha = covered[column];
           if (alpha == 0) continue;
-          std::uint8_t* pixel = line + static_cast<std::ptrdiff_t>(column) * 4;
+          std::uint8_t* pixel = line + static_cast<std::ptrdiff_t>(left + column) * 4;
           for (int channel = 0; channel < 3; ++channel) {
             pixel[channel] = static_cast<std::uint8_t>(
                 (pixel[channel] * (255 - alpha) + inkChannels[channel] * alpha + 127) / 255);
