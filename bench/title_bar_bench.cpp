@@ -1,6 +1,7 @@
 // The title bar the Wayland window draws itself, drawn again for each tick's
 // title: the bar's picture with the title in the error box's font, then put
-// into a buffer at scales 1 and 2; and the copy of a 540 x 400 frame into
+// into a buffer at scales 1 and 2, with the font's glyphs kept once drawn
+// (as the program draws it) and each loaded from FreeType anew; and the copy of a 540 x 400 frame into
 // a buffer with each pixel's fourth byte set, beside the same copy with it
 // cleared.
 
@@ -29,7 +30,9 @@ const std::string Title =
 
 void TitleBarDrawn(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
-  const std::unique_ptr<WaylandBoxFont> font = WaylandBoxFont::ForText(Title);
+  const bool kept = state.range(1) != 0;
+  const std::unique_ptr<WaylandBoxFont> font =
+      kept ? WaylandBoxFont::ForText(Title) : WaylandBoxFont::ForText(Title, 0);
   if (!font) {
     state.SkipWithError("fontconfig offers no font");
     return;
@@ -43,8 +46,12 @@ void TitleBarDrawn(benchmark::State& state) {
                  scale);
     benchmark::DoNotOptimize(buffer.data());
   }
+  state.SetLabel(kept ? "glyphs kept" : "glyphs from FreeType");
 }
-BENCHMARK(TitleBarDrawn)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TitleBarDrawn)
+    ->ArgsProduct({{1, 2}, {1, 0}})
+    ->ArgNames({"scale", "kept"})
+    ->Unit(benchmark::kMicrosecond);
 
 void FrameCopied(benchmark::State& state) {
   const bool opaque = state.range(0) != 0;

@@ -156,11 +156,14 @@ CopyRegion ClipCopy(std::int32_t destWidth, std::int32_t destHeight, std::int32_
 }
 
 void FillBgrx(BgrxView dest, Colour background) {
-  const std::size_t bytes =
-      static_cast<std::size_t>(dest.Width) * static_cast<std::size_t>(dest.Height) * 4;
-  for (std::size_t i = 0; i < bytes; i += 4) {
-    PutBgr(dest.Pixels + i, BlueOf(background), GreenOf(background), RedOf(background),
-           dest.Fourth);
+  if (dest.Width <= 0 || dest.Height <= 0) return;
+  std::uint8_t pixel[4];
+  PutBgr(pixel, BlueOf(background), GreenOf(background), RedOf(background), dest.Fourth);
+  // The top row a whole pixel at a time, every other row a copy of it.
+  const std::size_t rowBytes = static_cast<std::size_t>(dest.Width) * 4;
+  for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(dest.Pixels + i, pixel, 4);
+  for (std::int32_t row = 1; row < dest.Height; ++row) {
+    std::memcpy(dest.Pixels + static_cast<std::size_t>(row) * rowBytes, dest.Pixels, rowBytes);
   }
 }
 

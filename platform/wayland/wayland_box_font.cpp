@@ -89,7 +89,8 @@ bool WaylandBoxFont::TakesPlainFont(std::string_view utf8Text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::unique_ptr<WaylandBoxFont> WaylandBoxFont::ForText(std::string_view utf8Text) {
+std::unique_ptr<WaylandBoxFont> WaylandBoxFont::ForText(std::string_view utf8Text,
+                                                        std::size_t glyphsKept) {
   const PatternHandle wanted(FcNameParse(
       reinterpret_cast<const FcChar8*>(TakesPlainFont(utf8Text) ? PlainFont : JapaneseFont)));
   if (!wanted || FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern) == FcFalse) {
@@ -116,10 +117,11 @@ std::unique_ptr<WaylandBoxFont> WaylandBoxFont::ForText(std::string_view utf8Tex
   // A bitmap-only face at another size refuses this size: not a font for
   // the box.
   if (FT_Set_Pixel_Sizes(face->face, 0, PixelSize) != 0) return nullptr;
-  return std::unique_ptr<WaylandBoxFont>(new WaylandBoxFont(std::move(face)));
+  return std::unique_ptr<WaylandBoxFont>(new WaylandBoxFont(std::move(face), glyphsKept));
 }
 
-WaylandBoxFont::WaylandBoxFont(std::unique_ptr<Face> face) : face_(std::move(face)) {
+WaylandBoxFont::WaylandBoxFont(std::unique_ptr<Face> face, std::size_t glyphsKept)
+    : face_(std::move(face)), glyphs_(glyphsKept) {
   const FT_Size_Metrics& metrics = face_->face->size->metrics;
   ascent_ = Pixels(metrics.ascender);
   descent_ = Pixels(-metrics.descender);
@@ -127,12 +129,38 @@ WaylandBoxFont::WaylandBoxFont(std::unique_ptr<Face> face) : face_(std::move(fac
 
 WaylandBoxFont::~WaylandBoxFont() = default;
 
+Glyph WaylandBoxFont::GlyphFor(char32_t point) const {
+  if (const Glyph* kept = glyphs_.Find(point)) return *kept;
+  const FT_Face face = face_->face;
+  Glyph glyph;
+  if (FT_Load_Char(face, point, FT_LOAD_RENDER) == 0) {
+    const FT_GlyphSlot slot = face->glyph;
+    glyph.measured = glyph.drawn = true;
+    glyph.advance = Pixels(slot->advance.x);
+    const FT_Bitmap& coverage = slot->bitmap;
+    // Grey-scale coverage is what FT_LOAD_RENDER makes of an outline; a
+    // face's embedded bitmap of another kind is left out.
+    if (coverage.pixel_mode == FT_PIXEL_MODE_GRAY && coverage.num_grays == 256) {
+      glyph.left = slot->bitmap_left;
+      glyph.top = slot->bitmap_top;
+      glyph.width = static_cast<int>(coverage.width);
+      glyph.rows = static_cast<int>(coverage.rows);
+      glyph.pitch = coverage.pitch;
+      glyph.coverage = coverage.buffer;
+    }
+  } else if (FT_Load_Char(face, point, FT_LOAD_DEFAULT) == 0) {
+    // Loaded but not rendered: measured, though never drawn.
+    glyph.measured = true;
+    glyph.advance = Pixels(face->glyph->advance.x);
+  }
+  return glyphs_.Keep(point, glyph);
+}
+
 int WaylandBoxFont::Width(std::string_view utf8Line) const {
   int width = 0;
   for (std::size_t at = 0; at < utf8Line.size();) {
-    const char32_t point = NextCodePoint(utf8Line, at);
-    if (FT_Load_Char(face_->face, point, FT_LOAD_DEFAULT) != 0) continue;
-    width += Pixels(face_->face->glyph->advance.x);
+    const Glyph glyph = GlyphFor(NextCodePoint(utf8Line, at));
+    if (glyph.measured) width += glyph.advance;
   }
   return width;
 }
@@ -142,26 +170,24 @@ void WaylandBoxFont::Draw(BgrxView dest, int x, int baseline, std::string_view u
   const int inkChannels[3] = {BlueOf(ink), GreenOf(ink), RedOf(ink)};
   int pen = x;
   for (std::size_t at = 0; at < utf8Line.size();) {
-    const char32_t point = NextCodePoint(utf8Line, at);
-    if (FT_Load_Char(face_->face, point, FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot glyph = face_->face->glyph;
-    const FT_Bitmap& coverage = glyph->bitmap;
-    // Grey-scale coverage is what FT_LOAD_RENDER makes of an outline; a
-    // face's embedded bitmap of another kind is left out.
-    if (coverage.pixel_mode == FT_PIXEL_MODE_GRAY && coverage.num_grays == 256) {
-      const int left = pen + glyph->bitmap_left;
-      const int top = baseline - glyph->bitmap_top;
-      for (int row = 0; row < static_cast<int>(coverage.rows); ++row) {
-        const int y = top + row;
-        if (y < 0 || y >= dest.Height) continue;
-        const unsigned char* covered = coverage.buffer + static_cast<std::ptrdiff_t>(row) *
-                                                             coverage.pitch;
-        for (int column = 0; column < static_cast<int>(coverage.width); ++column) {
-          const int px = left + column;
+    const Glyph glyph = GlyphFor(NextCodePoint(utf8Line, at));
+    if (!glyph.drawn) continue;
+    if (glyph.coverage != nullptr) {
+      const int left = pen + glyph.left;
+      const int top = baseline - glyph.top;
+      // The part of the glyph that lies on `dest`.
+      const int firstRow = std::max(0, -top), endRow = std::min(glyph.rows, dest.Height - top);
+      const int firstColumn = std::max(0, -left);
+      const int endColumn = std::min(glyph.width, dest.Width - left);
+      for (int row = firstRow; row < endRow; ++row) {
+        const std::uint8_t* covered =
+            glyph.coverage + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
+        std::uint8_t* line =
+            dest.Pixels + static_cast<std::ptrdiff_t>(top + row) * dest.Width * 4;
+        for (int column = firstColumn; column < endColumn; ++column) {
           const int alpha = covered[column];
-          if (px < 0 || px >= dest.Width || alpha == 0) continue;
-          std::uint8_t* pixel =
-              dest.Pixels + (static_cast<std::ptrdiff_t>(y) * dest.Width + px) * 4;
+          if (alpha == 0) continue;
+          std::uint8_t* pixel = line + static_cast<std::ptrdiff_t>(left + column) * 4;
           for (int channel = 0; channel < 3; ++channel) {
             pixel[channel] = static_cast<std::uint8_t>(
                 (pixel[channel] * (255 - alpha) + inkChannels[channel] * alpha + 127) / 255);
@@ -169,7 +195,7 @@ void WaylandBoxFont::Draw(BgrxView dest, int x, int baseline, std::string_view u
         }
       }
     }
-    pen += Pixels(glyph->advance.x);
+    pen += glyph.advance;
   }
 }
 

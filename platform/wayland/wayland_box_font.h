@@ -4,7 +4,8 @@
 // the desktop's sans-serif at 12 pixels, one with Japanese glyphs where the
 // text is not plain ASCII), opened and drawn by FreeType into the box's
 // own pixels, grey-scale antialiased. Each text is drawn in that one font.
-// Internal to the Wayland backend.
+// Each glyph is rendered once and kept (platform/wayland/wayland_glyph_cache.h)
+// for the lines drawn after. Internal to the Wayland backend.
 
 #include <cstdint>
 #include <memory>
@@ -12,14 +13,18 @@
 
 #include "platform/core/bgrx_image.h"
 #include "platform/core/colour.h"
+#include "platform/wayland/wayland_glyph_cache.h"
 
 namespace platform {
 
 class WaylandBoxFont {
  public:
-  // The font for `utf8Text`; nothing where fontconfig finds none or
-  // FreeType cannot open the one it finds.
-  static std::unique_ptr<WaylandBoxFont> ForText(std::string_view utf8Text);
+  // The font for `utf8Text`, keeping up to `glyphsKept` glyphs once drawn
+  // (none: each glyph drawn straight from FreeType, as a check of the kept
+  // ones draws it); nothing where fontconfig finds none or FreeType cannot
+  // open the one it finds.
+  static std::unique_ptr<WaylandBoxFont> ForText(
+      std::string_view utf8Text, std::size_t glyphsKept = GlyphCache::DefaultCapacity);
   // Whether ForText chooses the plain font for `utf8Text` (ASCII alone),
   // not the one with Japanese glyphs.
   static bool TakesPlainFont(std::string_view utf8Text);
@@ -39,9 +44,14 @@ class WaylandBoxFont {
 
  private:
   struct Face;
-  explicit WaylandBoxFont(std::unique_ptr<Face> face);
+  WaylandBoxFont(std::unique_ptr<Face> face, std::size_t glyphsKept);
+  // The glyph for `point`, kept or loaded; its coverage lasts until the
+  // next glyph is asked for.
+  Glyph GlyphFor(char32_t point) const;
 
   std::unique_ptr<Face> face_;
+  // Filled by drawing and measuring, which leave the font as it was.
+  mutable GlyphCache glyphs_;
   int ascent_ = 0;
   int descent_ = 0;
 };

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bgrx_image.h"
+#include "platform/wayland/wayland_title_bar_picture.h"
+
 namespace {
 
+using platform::BgrxImage;
 using platform::BgrxView;
 using platform::RGB;
 using platform::WaylandBoxFont;
@@ -156,6 +160,59 @@ TEST(waylandBoxFont, TakesMalformedTextAsReplacementCharacters) {
     Canvas canvas(60, 30);
     font->Draw(canvas.View(), 2, 2 + font->Ascent(), text, RGB(0, 0, 0));
     EXPECT_TRUE(canvas.GuardsUntouched());
+  }
+}
+
+// What a font draws of a title: the whole title bar, and the title in a
+// small picture that cuts it on every side.
+std::vector<std::uint8_t> Drawn(const WaylandBoxFont& font, const std::string& title) {
+  namespace bar = platform::title_bar;
+  BgrxImage picture(540, bar::Height, bar::Face);
+  bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, title, &font);
+  Canvas cut(48, 9);
+  font.Draw(cut.View(), -5, 6, title, RGB(0x20, 0x90, 0xD0));
+  std::vector<std::uint8_t> drawn = picture.Bytes();
+  drawn.insert(drawn.end(), cut.bytes.begin(), cut.bytes.end());
+  return drawn;
+}
+
+TEST(waylandBoxFont, DrawsKeptGlyphsPixelForPixelAsFreeTypeRendersThem) {
+  const std::string japanese =
+      "[Vornet] ver 1.1     [\xE3\x82\xB9\xE3\x82\xB3\xE3\x82\xA2:27259p]        "
+      "\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE6\x99\x82\xE9\x96\x93\xEF\xBC\x9A" "1:1"
+      "\xE6\x99\x82\xE9\x96\x93";
+  const struct {
+    const char* what;
+    std::string title;
+  } cases[] = {
+      {"Latin", "Life 271 x 201 - generation 4096 (jqy, WAVE)"},
+      {"the program's own", japanese},
+      {"cut before the close box", japanese + japanese + " Wg"},
+      {"malformed", "A\xE3\x82 \x82\xC0\xAF\xED\xA0\x80 z"},
+  };
+  const auto close = platform::title_bar::CloseBox(540);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each glyph straight from FreeType's slot, nothing kept.
+    const auto straight = WaylandBoxFont::ForText(c.title, 0);
+    ASSERT_TRUE(straight);
+    const std::vector<std::uint8_t> expected = Drawn(*straight, c.title);
+    EXPECT_NE(expected, Drawn(*straight, "")) << "the title is drawn";
+    if (std::string_view(c.what) == "cut before the close box") {
+      EXPECT_GT(platform::title_bar::TextX + straight->Width(c.title), close.X);
+    }
+
+    // Kept by the first draw and drawn from the kept glyphs after; and in
+    // a cache so small that it starts afresh within the one line.
+    const auto kept = WaylandBoxFont::ForText(c.title);
+    const auto few = WaylandBoxFont::ForText(c.title, 3);
+    ASSERT_TRUE(kept && few);
+    EXPECT_TRUE(Drawn(*kept, c.title) == expected) << "first draw";
+    EXPECT_TRUE(Drawn(*kept, c.title) == expected) << "drawn again";
+    EXPECT_TRUE(Drawn(*few, c.title) == expected) << "in a cache of 3";
+    EXPECT_TRUE(Drawn(*few, c.title) == expected) << "in a cache of 3, again";
+    EXPECT_EQ(kept->Width(c.title), straight->Width(c.title));
+    EXPECT_EQ(few->Width(c.title), straight->Width(c.title));
   }
 }
 
