@@ -44,13 +44,15 @@ ENTRY = "app/main.cpp"
 OUTSIDE = ("tests", "bench", "fuzz")
 
 # Window-system headers, and the one room (with its testing room) that may
-# include each. Tests and benchmarks may talk to an X server themselves.
+# include each. Tests and benchmarks may talk to an X server themselves, and
+# benchmarks to Windows (the bare Win32 client).
 SYSTEM_HEADERS = [
     (re.compile(r"^(X11/|xcb/)"), "platform/x11", ("tests", "bench")),
     (re.compile(r"^(wayland-[a-z-]+\.h|xkbcommon/)"), "platform/wayland", ("tests", "bench")),
     # The Wayland error box's font; X11's box has Xft for that.
     (re.compile(r"^(fontconfig/|ft2build\.h$|freetype/)"), "platform/wayland", ()),
-    (re.compile(r"^(windows|windowsx|winuser|wingdi|commctrl)\.h$", re.I), "platform/win32", ()),
+    (re.compile(r"^(windows|windowsx|winuser|wingdi|commctrl)\.h$", re.I), "platform/win32",
+     ("bench",)),
     (re.compile(r"^emscripten(/|\.h)"), "platform/web", ()),
 ]
 
