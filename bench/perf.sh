@@ -109,7 +109,7 @@ DISPLAY=$display xdotool mousemove 0 0
 DISPLAY=$display build/bench/app/kibra >"$work/kibra.log" 2>&1 &
 kibra=$!
 # CPU time of every thread of the program, in nanoseconds.
-cpu_ns() { cat /proc/"$kibra"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+cpu_ns() { cat /proc/"$kibra"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 generation() {
   local window
   window=$(DISPLAY=$display xdotool search --classname '^kibra$' 2>/dev/null | head -n 1)

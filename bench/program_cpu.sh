@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 # CPU time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # The tick count in the title of the one window on a display.
 ticks_shown() {
   local window

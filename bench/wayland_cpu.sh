@@ -30,7 +30,7 @@ hertz=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks (the fields after the name).
 stat_ticks() { sed 's/^.*) //' /proc/"$1"/stat | awk '{ print $12 + $13 }'; }
 # Run time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # The tick count in the title of the window whose app_id is given.
 ticks_shown() {
   python3 tests/wayland/sway_ipc.py "$swaysock" window "$1" | sed -n 's/.*：\([0-9]*\):.*/\1/p'
