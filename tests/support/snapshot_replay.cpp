@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "tests/support/seed_search.h"
@@ -58,6 +59,40 @@ ReplayMatch ExpectFramesOfReplay(const std::vector<Snapshot>& snapshots,
                       Compare(*s.frame, painted.at(g + 1).frame, width, height).count == 0;
     EXPECT_TRUE(torn) << difference.count << " pixels differ from the model:" << difference.first;
   }
+  return match;
+}
+
+ReplayMatch ExpectFramesPaintedFromTheBestTick(const std::vector<Snapshot>& snapshots,
+                                               CellPosition paintedCell, int width, int height,
+                                               std::uint32_t startedMs,
+                                               std::uint32_t seededByMs) {
+  const std::vector<std::uint32_t> seeds = SeedsOf(snapshots);
+  if (seeds.size() != 1) {
+    ADD_FAILURE() << "the titles' draws fit " << seeds.size() << " seeds";
+    return ReplayMatch{};
+  }
+  const std::uint32_t seed = seeds.front();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  EXPECT_TRUE(WithinDay(seed, startedMs, seededByMs))
+      << "the seed is not the UTC time of day at start-up";
+
+  const std::set<std::int32_t> generations = GenerationsAround(snapshots);
+  std::map<std::int32_t, ModelFrame> painted;
+  int paintedFrom = 0, bestMatches = -1;
+  for (std::int32_t from = 1; from <= snapshots.front().caption->generation; ++from) {
+    auto replay = ReplayTicks(seed, paintedCell, generations, width, height, from);
+    const int count = CountEqualFrames(snapshots, replay, width, height);
+    if (count > bestMatches) {
+      bestMatches = count;
+      paintedFrom = from;
+      painted = std::move(replay);
+    }
+  }
+  std::cout << "painted from tick " << paintedFrom << "\n";
+  const auto unpainted = ReplayTicks(seed, std::nullopt, generations, width, height);
+  const ReplayMatch match = ExpectFramesOfReplay(snapshots, painted, unpainted, width, height);
+  std::cout << match.matching << " of " << snapshots.size() << " frames equal the model, "
+            << match.showingPainting << " of them show the painting\n";
   return match;
 }
 

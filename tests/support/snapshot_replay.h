@@ -51,4 +51,15 @@ ReplayMatch ExpectFramesOfReplay(const std::vector<Snapshot>& snapshots,
                                  const std::map<std::int32_t, ModelFrame>& unpainted, int width,
                                  int height);
 
+// ExpectFramesOfReplay for a pointer that painted `paintedCell` from a tick
+// the test does not see (the first after the pointer came): the seed is the
+// one the titles fit, expected to be the UTC time of day between `startedMs`
+// and `seededByMs`, and the painting starts at the tick from which the most
+// frames equal the replay. Prints that tick and the matches; none where the
+// titles fit no seed or more than one.
+ReplayMatch ExpectFramesPaintedFromTheBestTick(const std::vector<Snapshot>& snapshots,
+                                               CellPosition paintedCell, int width, int height,
+                                               std::uint32_t startedMs,
+                                               std::uint32_t seededByMs);
+
 }  // namespace support

@@ -192,35 +192,11 @@ void waylandKibraOnSway::CheckFramesOfOneRun(const std::vector<std::string>& arg
   }
   ASSERT_EQ(snapshots.size(), 6u);
 
-  const std::vector<std::uint32_t> seeds = SeedsOf(snapshots);
-  ASSERT_EQ(seeds.size(), 1u) << "the titles' draws fit " << seeds.size() << " seeds";
-  const std::uint32_t seed = seeds.front();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  EXPECT_TRUE(WithinDay(seed, startedMs_, seededByMs))
-      << "the seed is not the UTC time of day at start-up";
-
-  const std::set<std::int32_t> generations = GenerationsAround(snapshots);
   // The painting starts with the first tick after the pointer came, which
-  // the test does not see: the replay that the most frames equal, painting
-  // from each tick up to the first snapshot's.
-  std::map<std::int32_t, ModelFrame> painted;
-  int paintedFrom = 0, bestMatches = -1;
-  for (std::int32_t from = 1; from <= snapshots.front().caption->generation; ++from) {
-    auto replay = ReplayTicks(seed, PaintedCell, generations, WindowWidth, WindowHeight, from);
-    const int count = CountEqualFrames(snapshots, replay, WindowWidth, WindowHeight);
-    if (count > bestMatches) {
-      bestMatches = count;
-      paintedFrom = from;
-      painted = std::move(replay);
-    }
-  }
-  std::cout << "painted from tick " << paintedFrom << "\n";
-  const auto unpainted = ReplayTicks(seed, std::nullopt, generations, WindowWidth, WindowHeight);
-  const ReplayMatch match =
-      ExpectFramesOfReplay(snapshots, painted, unpainted, WindowWidth, WindowHeight);
+  // the test does not see.
+  const ReplayMatch match = ExpectFramesPaintedFromTheBestTick(
+      snapshots, PaintedCell, WindowWidth, WindowHeight, startedMs_, seededByMs);
   framesShowingPainting = match.showingPainting;
-  std::cout << match.matching << " of " << snapshots.size() << " frames equal the model, "
-            << framesShowingPainting << " of them show the painting\n";
   EXPECT_GE(match.matching, 3);
   if (HasFailure()) std::cerr << "kibra's output:\n" << program_->Output() << "\n";
 }
