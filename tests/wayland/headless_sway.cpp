@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wayland/compositor_user.h"
+
 namespace e2e {
 
 using namespace support;
@@ -23,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The unprivileged user sway runs as under root; every Debian system has it.
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
 constexpr auto StartTimeout = 10s;
 // What the config's exec writes sway's DISPLAY to, in the runtime folder:
 // under another name first, so that the test never reads half of it.
@@ -77,32 +76,17 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
       return nullptr;
     }
   }
-  const bool root = geteuid() == 0;
-  const std::optional<std::string> setpriv = FindInPath("setpriv");
-  if (root && !setpriv) {
-    why = "sway does not run as root, and setpriv (to run it as nobody) is not installed";
-    return nullptr;
-  }
+  const std::optional<CompositorUser> user = CompositorUser::ForThisTest("sway", why);
+  if (!user) return nullptr;
   std::unique_ptr<HeadlessSway> compositor(new HeadlessSway());
   compositor->scale_ = scale;
   compositor->layoutWidth_ = options.width;
   compositor->layoutHeight_ = options.height;
-  // In the system's folder for temporary files, which every user may pass
-  // through, and short: a socket's path has at most 107 bytes.
-  std::error_code noTemp;
-  std::string dir =
-      (std::filesystem::temp_directory_path(noTemp) / "kibra-sway-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
-    why = "could not make a runtime folder";
-    return nullptr;
-  }
+  const std::optional<std::string> made = user->MakeRuntimeDir("kibra-sway", why);
+  if (!made) return nullptr;
+  const std::string dir = *made;
   compositor->runtimeDir_ = dir;
   compositor->xwayland_ = options.xwayland;
-  if (root && chown(dir.c_str(), Nobody, NoGroup) != 0) {
-    why = "could not give the runtime folder to nobody";
-    return nullptr;
-  }
-  chmod(dir.c_str(), 0700);
   const std::string config = dir + "/config";
   {
     std::ofstream out(config);
@@ -121,14 +105,8 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
   }
   chmod(config.c_str(), 0644);
 
-  std::vector<std::string> argv;
-  if (root) {
-    // The change of user clears the signal a child gets when the test dies
-    // (ChildProcess): setpriv sets it again after the change.
-    argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
-            "--clear-groups", "--pdeathsig=KILL"};
-    compositor->asNobody_ = argv;
-  }
+  compositor->asNobody_ = user->Prefix();
+  std::vector<std::string> argv = user->Prefix();
   argv.insert(argv.end(), {*sway, "-c", config});
   const std::map<std::string, std::string> env{
       {"PATH", CurrentEnvironment()["PATH"]}, {"HOME", dir},
@@ -167,19 +145,11 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start(std::string& why, const Option
 HeadlessSway::~HeadlessSway() {
   pointer_.reset();
   sway_.reset();
-  if (!runtimeDir_.empty()) {
-    std::error_code error;
-    std::filesystem::remove_all(runtimeDir_, error);
-  }
+  RemoveRuntimeDir(runtimeDir_);
 }
 
 std::map<std::string, std::string> HeadlessSway::ClientEnvironment() const {
-  std::map<std::string, std::string> env = CurrentEnvironment();
-  env.erase("DISPLAY");
-  env.erase("WAYLAND_SOCKET");
-  env["XDG_RUNTIME_DIR"] = runtimeDir_;
-  env["WAYLAND_DISPLAY"] = socketName_;
-  return env;
+  return CompositorClientEnvironment(runtimeDir_, socketName_);
 }
 
 std::optional<std::string> HeadlessSway::RunClient(const std::vector<std::string>& argv,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/tools/png_reader.h"
+#include "tests/wayland/compositor_user.h"
 
 namespace e2e {
 
@@ -21,9 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The unprivileged user weston runs as under root; every Debian system has it.
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
 constexpr auto StartTimeout = 10s;
 constexpr auto CaptureTimeout = 10s;
 constexpr char SocketName[] = "kibra-weston";
@@ -53,25 +51,13 @@ std::unique_ptr<HeadlessWeston> HeadlessWeston::Start(std::string& why, const Op
     why = "weston-screenshooter is not installed";
     return nullptr;
   }
-  const bool root = geteuid() == 0;
-  const std::optional<std::string> setpriv = FindInPath("setpriv");
-  if (root && !setpriv) {
-    why = "weston does not run as root, and setpriv (to run it as nobody) is not installed";
-    return nullptr;
-  }
+  const std::optional<CompositorUser> user = CompositorUser::ForThisTest("weston", why);
+  if (!user) return nullptr;
   std::unique_ptr<HeadlessWeston> compositor(new HeadlessWeston());
   compositor->scale_ = options.scale;
-  const std::optional<std::string> dir = MakeTempDir("kibra-weston");
-  if (!dir) {
-    why = "could not make a runtime folder";
-    return nullptr;
-  }
+  const std::optional<std::string> dir = user->MakeRuntimeDir("kibra-weston", why);
+  if (!dir) return nullptr;
   compositor->runtimeDir_ = *dir;
-  if (root && chown(dir->c_str(), Nobody, NoGroup) != 0) {
-    why = "could not give the runtime folder to nobody";
-    return nullptr;
-  }
-  chmod(dir->c_str(), 0700);
   const std::string config = *dir + "/weston.ini";
   {
     char colour[16];
@@ -87,13 +73,7 @@ std::unique_ptr<HeadlessWeston> HeadlessWeston::Start(std::string& why, const Op
   }
   chmod(config.c_str(), 0644);
 
-  std::vector<std::string> argv;
-  if (root) {
-    // The change of user clears the signal a child gets when the test dies
-    // (ChildProcess): setpriv sets it again after the change.
-    argv = {*setpriv, "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(NoGroup),
-            "--clear-groups", "--pdeathsig=KILL"};
-  }
+  std::vector<std::string> argv = user->Prefix();
   argv.insert(argv.end(), {*weston, "--backend=headless-backend.so", "--use-pixman",
                            std::string("--socket=") + SocketName, "--config=" + config,
                            "--debug"});
@@ -126,19 +106,11 @@ std::unique_ptr<HeadlessWeston> HeadlessWeston::Start(std::string& why, const Op
 
 HeadlessWeston::~HeadlessWeston() {
   weston_.reset();
-  if (!runtimeDir_.empty()) {
-    std::error_code error;
-    std::filesystem::remove_all(runtimeDir_, error);
-  }
+  RemoveRuntimeDir(runtimeDir_);
 }
 
 std::map<std::string, std::string> HeadlessWeston::ClientEnvironment() const {
-  std::map<std::string, std::string> env = CurrentEnvironment();
-  env.erase("DISPLAY");
-  env.erase("WAYLAND_SOCKET");
-  env["XDG_RUNTIME_DIR"] = runtimeDir_;
-  env["WAYLAND_DISPLAY"] = socketName_;
-  return env;
+  return CompositorClientEnvironment(runtimeDir_, socketName_);
 }
 
 std::optional<ScreenImage> HeadlessWeston::Capture(std::string& why) const {
