@@ -30,6 +30,7 @@
 #include "tests/support/title_expectations.h"
 #include "tests/wayland/bare_compositor.h"
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/held_space.h"
 
 namespace e2e {
 
@@ -261,26 +262,10 @@ TEST_F(waylandKibraOnSway, HoldingSpaceHoldsGenerationsBackWithTheProgramsOwnRep
   if (!wtype) GTEST_SKIP() << "wtype is not installed";
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_TRUE(WaitForGeneration(3, 10s));
-  const std::optional<Caption> before = ReadCaption();
-  ASSERT_TRUE(before);
-  // One press and one release 3.2 s later: Wayland sends no repeats, so
-  // every generation held back after the first comes from the program's.
-  const auto pressed = SteadyClock::now();
-  std::optional<ChildProcess> keys = ChildProcess::Start(
-      {*wtype, "-P", "space", "-s", "3200", "-p", "space"}, sway_->ClientEnvironment(),
-      MakeTempFile("wtype"));
-  ASSERT_TRUE(keys);
-  std::this_thread::sleep_until(pressed + 1200ms);
-  const std::optional<Caption> repeating = ReadCaption();
-  const std::optional<ExitStatus> typed = keys->WaitFor(5s);
-  const std::optional<Caption> held = ReadCaption();
-  ASSERT_TRUE(typed && typed->exited && typed->code == 0) << keys->Output();
-  std::this_thread::sleep_for(2s);
-  const std::optional<Caption> released = ReadCaption();
-  ASSERT_TRUE(repeating && held && released);
-  // The repeats start after sway's 600 ms and come every 40 ms, more often
-  // than ticks.
-  ExpectGenerationsHeldBack(*before, *repeating, *held, *released);
+  // Wayland sends no repeats, so every generation held back after the
+  // first comes from the program's: they start after sway's 600 ms and come
+  // every 40 ms, more often than ticks.
+  ExpectHeldSpaceToHoldGenerationsBack(*sway_, *wtype, [this] { return ReadCaption(); });
 }
 
 // The program started with a handler that fails on cue (a preloaded

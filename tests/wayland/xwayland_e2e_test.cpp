@@ -24,6 +24,7 @@
 #include "tests/support/snapshot_replay.h"
 #include "tests/support/title_expectations.h"
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/held_space.h"
 
 namespace e2e {
 
@@ -204,25 +205,8 @@ TEST_F(xwaylandKibraOnSway, HoldingSpaceHoldsGenerationsBack) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
   ASSERT_TRUE(WaitForGeneration(3, 10s));
-  const std::optional<Caption> before = ReadCaption();
-  ASSERT_TRUE(before);
-  // One press and one release 3.2 s later, typed on the compositor with a
-  // keyboard map of wtype's own, which Xwayland hands on to its X clients;
-  // the repeats between are Xwayland's.
-  const auto pressed = SteadyClock::now();
-  std::optional<ChildProcess> keys = ChildProcess::Start(
-      {*wtype, "-P", "space", "-s", "3200", "-p", "space"}, sway_->ClientEnvironment(),
-      MakeTempFile("wtype"));
-  ASSERT_TRUE(keys);
-  std::this_thread::sleep_until(pressed + 1200ms);
-  const std::optional<Caption> repeating = ReadCaption();
-  const std::optional<ExitStatus> typed = keys->WaitFor(5s);
-  const std::optional<Caption> held = ReadCaption();
-  ASSERT_TRUE(typed && typed->exited && typed->code == 0) << keys->Output();
-  std::this_thread::sleep_for(2s);
-  const std::optional<Caption> released = ReadCaption();
-  ASSERT_TRUE(repeating && held && released);
-  ExpectGenerationsHeldBack(*before, *repeating, *held, *released);
+  // The repeats between the press and the release are Xwayland's.
+  ExpectHeldSpaceToHoldGenerationsBack(*sway_, *wtype, [this] { return ReadCaption(); });
 }
 
 }  // namespace
