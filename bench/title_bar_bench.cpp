@@ -38,8 +38,9 @@ void TitleBarDrawn(benchmark::State& state) {
     return;
   }
   std::vector<std::uint8_t> buffer(std::size_t(Width) * scale * title_bar::Height * scale * 4);
+  // Kept from title to title, as the bar keeps it.
+  BgrxImage picture(Width, title_bar::Height, title_bar::Face);
   for (auto _ : state) {
-    BgrxImage picture(Width, title_bar::Height, title_bar::Face);
     title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, Title,
                     font.get());
     CopyEnlarged(picture, BgrxView{buffer.data(), Width * scale, title_bar::Height * scale},

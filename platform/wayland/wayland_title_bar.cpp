@@ -33,7 +33,8 @@ WaylandTitleBar::WaylandTitleBar(std::shared_ptr<WaylandSession> session, wl_sur
       logicalWidth_(logicalWidth),
       scale_(scale),
       fit_(fit),
-      title_(std::move(utf8Title)) {
+      title_(std::move(utf8Title)),
+      picture_(logicalWidth, title_bar::Height, title_bar::Face) {
   surface_ = wl_compositor_create_surface(connection_.Compositor());
   subsurface_ =
       wl_subcompositor_get_subsurface(connection_.Subcompositor(), surface_, parent);
@@ -94,16 +95,15 @@ void WaylandTitleBar::Show() {
     font_ = WaylandBoxFont::ForText(title_);
     fontPlain_ = plain;
   }
-  BgrxImage picture(logicalWidth_, title_bar::Height, title_bar::Face);
-  title_bar::Draw(BgrxView{picture.Data(), picture.Width(), picture.Height()}, title_,
+  title_bar::Draw(BgrxView{picture_.Data(), picture_.Width(), picture_.Height()}, title_,
                   font_.get());
   // A buffer larger than the picture, to be shown 1:1 through a viewport,
   // has the bar's face in its margin.
   const BgrxView shown{buffer->Data(), fit_.buffer.Width, fit_.buffer.Height, OpaqueX};
-  if (shown.Width != picture.Width() * scale_ || shown.Height != picture.Height() * scale_) {
+  if (shown.Width != picture_.Width() * scale_ || shown.Height != picture_.Height() * scale_) {
     FillBgrx(shown, title_bar::Face);
   }
-  CopyEnlarged(picture, shown, scale_);
+  CopyEnlarged(picture_, shown, scale_);
   wl_surface_attach(surface_, buffer->Buffer(), 0, 0);
   wl_surface_damage(surface_, 0, 0, fit_.surface.Width, fit_.surface.Height);
   wl_surface_commit(surface_);

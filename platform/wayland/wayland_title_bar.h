@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bgrx_image.h"
 #include "platform/wayland/wayland_box_font.h"
 #include "platform/wayland/wayland_session.h"
 #include "platform/wayland/wayland_shm_buffer.h"
@@ -71,6 +72,8 @@ class WaylandTitleBar {
   std::int32_t logicalWidth_, scale_;
   SurfaceFit fit_;
   std::string title_;
+  // The bar in its own pixels, drawn whole again for each title.
+  BgrxImage picture_;
   std::unique_ptr<WaylandBoxFont> font_;  // for the title; none where no font opens
   bool fontPlain_ = false;  // whether font_ is the one for plain text
   wl_surface* surface_ = nullptr;
