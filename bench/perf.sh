@@ -16,6 +16,8 @@ soups=(1 12345678 43210987 55555555 86399999)
 work=$(mktemp -d)
 xvfb="" kibra=""
 source scripts/virtual_display.sh
+# cpu_ns and peak_kib.
+source bench/process_readings.sh
 cleanup() {
   [[ -n "$kibra" ]] && stop_process "$kibra"
   [[ -n "$xvfb" ]] && stop_process "$xvfb"
@@ -108,18 +110,17 @@ start_virtual_display
 DISPLAY=$display xdotool mousemove 0 0
 DISPLAY=$display build/bench/app/kibra >"$work/kibra.log" 2>&1 &
 kibra=$!
-# CPU time of every thread of the program, in nanoseconds.
-cpu_ns() { cat /proc/"$kibra"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+# The generation in the program's title.
 generation() {
   local window
   window=$(DISPLAY=$display xdotool search --classname '^kibra$' 2>/dev/null | head -n 1)
   DISPLAY=$display xprop -id "$window" _NET_WM_NAME | sed -n 's/.*：\([0-9]*\):.*/\1/p'
 }
 sleep 3
-g0=$(generation); c0=$(cpu_ns)
+g0=$(generation); c0=$(cpu_ns "$kibra")
 sleep "$watch"
-g1=$(generation); c1=$(cpu_ns)
-peak_kb=$(awk '/^VmHWM/ { print $2 }' /proc/"$kibra"/status)
+g1=$(generation); c1=$(cpu_ns "$kibra")
+peak_kb=$(peak_kib "$kibra")
 ticks=$(( g1 - g0 ))
 per_tick=$(awk -v c=$(( c1 - c0 )) -v t="$ticks" 'BEGIN { printf "%.3f", c / t / 1e6 }')
 peak_mb=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')

@@ -16,6 +16,8 @@ pids=()
 
 # start_virtual_display and stop_process.
 source scripts/virtual_display.sh
+# cpu_ns and median.
+source bench/process_readings.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
@@ -23,15 +25,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# CPU time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # The tick count in the title of the one window on a display.
 ticks_shown() {
   local window
   window=$(DISPLAY=$1 xdotool search --name 'Vornet' 2>/dev/null | head -n 1)
   DISPLAY=$1 xprop -id "$window" _NET_WM_NAME | sed -n 's/.*：\([0-9]*\):.*/\1/p'
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j6 --target kibra kibra_bare_client >/dev/null

@@ -14,6 +14,8 @@ core=${KIBRA_BENCH_CORE:-2}
 work=$(mktemp -d)
 xvfb="" kibra=""
 source scripts/virtual_display.sh
+# peak_kib.
+source bench/process_readings.sh
 cleanup() {
   [[ -n "$kibra" ]] && stop_process "$kibra"
   [[ -n "$xvfb" ]] && stop_process "$xvfb"
@@ -29,7 +31,7 @@ DISPLAY=$display xdotool mousemove 0 0
 DISPLAY=$display taskset -c "$core" build/sections/app/kibra 2>"$work/sections.log" &
 kibra=$!
 sleep "$seconds"
-peak_kb=$(awk '/^VmHWM/ { print $2 }' /proc/"$kibra"/status)
+peak_kb=$(peak_kib "$kibra")
 stop_process "$kibra"
 kibra=""
 lines=$(grep -c '^tick sections' "$work/sections.log" || true)

@@ -16,12 +16,13 @@ pids=()
 
 # start_virtual_display and stop_process.
 source scripts/virtual_display.sh
+# median.
+source bench/process_readings.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
 }
 trap cleanup EXIT
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j4 --target kibra kibra_bare_client kibra_first_picture >/dev/null

@@ -19,6 +19,8 @@ pids=()
 
 # start_wayland_session and stop_process.
 source bench/wayland_session.sh
+# cpu_ns, peak_kib and median.
+source bench/process_readings.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
@@ -29,14 +31,10 @@ trap cleanup EXIT
 hertz=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks (the fields after the name).
 stat_ticks() { sed 's/^.*) //' /proc/"$1"/stat | awk '{ print $12 + $13 }'; }
-# Run time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # The tick count in the title of the window whose app_id is given.
 ticks_shown() {
   python3 tests/wayland/sway_ipc.py "$swaysock" window "$1" | sed -n 's/.*：\([0-9]*\):.*/\1/p'
 }
-peak_kib() { awk '/^VmHWM:/ { print $2 }' /proc/"$1"/status; }
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j4 --target kibra kibra_wayland_bare_client kibra_wayland_session >/dev/null

@@ -20,13 +20,14 @@ log=$(mktemp)
 
 # start_wayland_session and stop_process.
 source bench/wayland_session.sh
+# peak_kib and median.
+source bench/process_readings.sh
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do stop_process "$pid"; done
   rm -f "$log"
 }
 trap cleanup EXIT
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j4 --target kibra kibra_wayland_bare_client kibra_wayland_session \
@@ -46,7 +47,7 @@ for name in kibra bare; do
     client=$!
     pids+=("$client")
     sleep 1
-    kib=$(awk '/^VmHWM:/ { print $2 }' /proc/"$client"/status)
+    kib=$(peak_kib "$client")
     stop_process "$client"
     ms=$(sed -n 's/^first commit with a buffer after \([0-9.]*\) ms$/\1/p' "$log")
     if [[ -z $ms ]]; then

@@ -57,6 +57,8 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all,err+all LC_ALL=C.UTF-8
 unset DISPLAY
 # start_virtual_display and stop_process.
 source scripts/virtual_display.sh
+# cpu_ns and median.
+source bench/process_readings.sh
 xvfb=""
 wineserver_pid=""
 procs=()
@@ -72,8 +74,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# CPU time of every live thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # utime + stime of a process, in nanoseconds.
 stat_ns() {
   awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1e9 / hz }' \
@@ -83,7 +83,6 @@ stat_ns() {
 ticks_shown() {
   xprop -id "$1" -notype _NET_WM_NAME | sed -n 's/.*：\([0-9]*\):[0-9]*時間"$/\1/p'
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # The Linux process of an .exe that a launch started: the launch itself
 # (Wine's loader becomes the program's process) or one of its descendants,
 # whichever's command line names the .exe.
